@@ -113,6 +113,17 @@ void TrendPanel::NotifyUpdate(CQXView* view, const UpdateHint& hint)
 {
     SetLayoutRect(m_rect, View());
     CCutBase::NotifyUpdate(view, hint);
+    // While a page shows a stock, the price figure's painter has the inside of its legend band, from the plot's left
+    // edge on, as its cursor rectangle.
+    auto* price = dynamic_cast<TrendFigure*>(GetTopFigure());
+    if (!price)
+        return;
+    const CQXView* shown = view ? view : View();
+    CChartFigurePainter& painter = price->GetPainter();
+    if (shown && shown->HasPage() && shown->GetCurrentStock())
+        painter.SetCursorRect(painter.GetInnerRect().Adjusted(-1, 0, 0, 0), nullptr, 0);
+    else
+        painter.ResetHitRect();
 }
 
 void TrendPanel::SetPanelValue(int value)

@@ -568,6 +568,106 @@ TEST_F(KLineFigureTest, RightClickPicksTheMenuOfWhatItHits)
     page.Shot("figure_picked");
 }
 
+TEST_F(KLineFigureTest, TheCursorLineOfAPickedTitleOpensTheMenuOfItsFigure)
+{
+    CDrawTechKLine& macd = *panel.FindFigureByName("MACD");
+    panel.OnCommand(Command::CloseLineChart);
+    page.Shot();
+    EXPECT_FALSE(chart.GetPainter()->GetHitRect()) << "no title is picked yet";
+
+    // A press on a title picks it: its place becomes the painter's cursor rectangle, whose left edge is the line.
+    const auto pick = [&](CDrawTechKLine& figure) {
+        page.Click(figure.GetLegendRect().Center());
+        page.Shot();
+        const Rect line = figure.GetPainter()->GetCursorLineRect();
+        EXPECT_EQ(line.Width(), 0);
+        EXPECT_GT(line.Height(), 0);
+        EXPECT_EQ(line.top, figure.GetLegendRect().top);
+        return QPoint(line.left, (line.top + line.bottom) / 2);
+    };
+    const QPoint onChartLine = pick(chart);
+    EXPECT_TRUE(page.menus.empty());
+    page.Click(onChartLine + QPoint(1, 0));
+    EXPECT_TRUE(page.menus.empty()) << "beside the line the title is only picked again";
+
+    // Either button on the line opens the main chart's menu, with its present kind checked.
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+        page.Click(onChartLine, button);
+        ASSERT_FALSE(page.menus.empty());
+        EXPECT_TRUE(FindMenuItem(page.menus.back(), "圈叉线")) << button;
+        EXPECT_EQ(FindMenuItem(page.menus.back(), "收盘价线")->checked, true);
+        EXPECT_EQ(FindMenuItem(page.menus.back(), "Ｋ线图")->checked, false);
+    }
+
+    // The indicator's title takes the rectangle from the main chart, and its line opens the indicator's menu.
+    const QPoint onMacdLine = pick(macd);
+    EXPECT_FALSE(chart.GetPainter()->GetHitRect());
+    const std::size_t shown = page.menus.size();
+    page.Click(onChartLine);
+    EXPECT_EQ(page.menus.size(), shown) << "the main chart's line is gone";
+    pick(macd);
+    page.Click(onMacdLine, Qt::RightButton);
+    ASSERT_EQ(page.menus.size(), shown + 1);
+    EXPECT_TRUE(FindMenuItem(page.menus.back(), "调整指标参数"));
+    EXPECT_FALSE(FindMenuItem(page.menus.back(), "圈叉线"));
+}
+
+TEST_F(KLineFigureTest, ThePlotsAreFramedWithRoundedCorners)
+{
+    const QImage shot = page.Shot("figure_frames");
+    const Color frame = chart.GetPainter()->GetFrameColor();
+    ASSERT_NE(frame, GetChartBackgroundColor());
+    for (const char* name : {"KLINE", "MACD"}) {
+        const Rect plot = panel.FindFigureByName(name)->GetPainter()->GetPlotRect();
+        const auto at = [&](int x, int y) { return Color(shot.pixelColor(x, y)); };
+        // The outline runs along the middle of each side, and away from the corners, which it rounds.
+        EXPECT_EQ(at(plot.left, plot.Center().y()), frame) << name;
+        EXPECT_EQ(at(plot.right - 1, plot.Center().y() + 3), frame) << name;
+        EXPECT_EQ(at(plot.left + 20, plot.bottom - 1), frame) << name;
+        for (const QPoint corner : {QPoint(plot.left, plot.top), QPoint(plot.right - 1, plot.top),
+                                    QPoint(plot.left, plot.bottom - 1), QPoint(plot.right - 1, plot.bottom - 1)})
+            EXPECT_NE(at(corner.x(), corner.y()), frame) << name << " " << corner.x() << "," << corner.y();
+    }
+}
+
+TEST_F(KLineFigureTest, TheRoundedFrameDrawnInPartsIsTheRoundedRectangleDrawnWhole)
+{
+    CFigurePainter& painter = *chart.GetPainter();
+    const Rect plot = painter.GetPlotRect();
+    const Color fill = Rgb(10, 20, 30);
+    const Color edge = Rgb(200, 0, 0);
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        const auto paint = [&](const std::function<void(CQXDC&)>& draw) {
+            QImage image(QSize(plot.right + 4, plot.bottom + 4) * ratio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::darkGray);
+            QPainter on(&image);
+            CQXDC dc(on);
+            draw(dc);
+            return image;
+        };
+        const QImage parts = paint([&](CQXDC& dc) {
+            painter.BeginDraw(dc);
+            painter.DrawRoundFrame(fill, edge);
+            painter.EndDraw();
+        });
+        const QImage whole = paint([&](CQXDC& dc) {
+            dc.SelectPen({edge});
+            dc.SelectBrush({fill});
+            dc.RoundRect(plot, CFigurePainter::kRoundCorner);
+        });
+        int differ = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < parts.height(); ++y) {
+            for (int x = 0; x < parts.width(); ++x) {
+                if (parts.pixel(x, y) != whole.pixel(x, y) && differ++ == 0)
+                    first = {x, y};
+            }
+        }
+        EXPECT_EQ(differ, 0) << "at a pixel ratio of " << ratio << ", first at " << first.x() << "," << first.y();
+    }
+}
+
 TEST_F(KLineFigureTest, ATitleThatHidesItsNameHighlightsItsParametersOnlyWhileItsPanelIsCurrent)
 {
     CDrawTechKLine& macd = *panel.FindFigureByName("MACD");

@@ -212,6 +212,7 @@ TEST_F(StarField, ClicksKeysAndPushesFindTheStars)
     const Rect plot = figure.GetPlotRect();
     EXPECT_EQ(Color(shot.pixelColor(plot.left, plot.Center().y())), SchemeColor(ColorId::OuterFrameEdge));
     EXPECT_EQ(Color(shot.pixelColor(plot.Center().x(), plot.top)), SchemeColor(ColorId::OuterFrameEdge));
+    EXPECT_NE(Color(shot.pixelColor(plot.left, plot.top)), SchemeColor(ColorId::OuterFrameEdge)) << "a rounded corner";
     page.Click(where(2));
     EXPECT_EQ(panel.GetStockInfo()->stockCode, Markets::kMoutai);
     // The kept picture of the stars is painted anew: the chosen star now wears its ring.

@@ -79,6 +79,33 @@ TEST_F(StockTrend, OnPaperThePlotsStandOnWhite)
     DestroyPrintSubstitutes();
 }
 
+TEST_F(StockTrend, ThePriceFigureHasItsLegendBandAsCursorRectangleWhileAStockIsShownAndRoundedFrames)
+{
+    CCutStockTrend& panel = Open();
+    const TrendFigure& price = Figure(panel.GetTopFigure());
+    CChartFigurePainter& painter = price.GetPainter();
+    // A change of the look brings the panel's update, which hands the price figure's painter the rectangle.
+    GetPublicData()->NotifyAppearanceChanged();
+    const Rect band = price.GetPlot().LegendBand();
+    const Rect box = price.GetPlot().Box();
+    ASSERT_TRUE(painter.GetHitRect());
+    EXPECT_EQ(*painter.GetHitRect(), (Rect{box.left, price.GetRect().top + 1, box.right + 1, band.bottom}));
+    EXPECT_EQ(painter.GetCursorLineRect(), (Rect{box.left, price.GetRect().top + 1, box.left, band.bottom}));
+
+    // Both plots are framed in the outer frame's edge, with rounded corners.
+    const QImage shot = page.Shot("trend_frames");
+    for (const CQXMinuteFigure* figure : {panel.GetTopFigure(), panel.GetBottomFigure()}) {
+        const Rect plot = Figure(figure).GetPlot().Box();
+        EXPECT_EQ(Color(shot.pixelColor(plot.left, plot.Center().y() + 3)), SchemeColor(ColorId::OuterFrameEdge));
+        EXPECT_NE(Color(shot.pixelColor(plot.left, plot.top)), SchemeColor(ColorId::OuterFrameEdge));
+    }
+
+    // Without a page that shows a stock, the rectangle is emptied.
+    page.ClearPanels();
+    panel.NotifyUpdate(&page);
+    EXPECT_FALSE(painter.GetHitRect());
+}
+
 TEST_F(StockTrend, PushesFillGapsAndOnlyWidenTheScale)
 {
     CCutStockTrend& panel = Open(Markets::kPufa, 2);

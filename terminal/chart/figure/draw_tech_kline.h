@@ -233,8 +233,13 @@ private:
     /// A click on the value scale is consumed; it opens the period menu on the period box and the scale menu for
     /// the right button, neither in the finance mode.
     bool ClickScale(const MouseEvent& event, CQXView& view);
-    /// The value scale, the title and the band buttons: whether the click was theirs.
+    /// The value scale, the cursor line, the title and the band buttons: whether the click was theirs.
     bool HitTestAreas(const MouseEvent& event, CQXView& view);
+    /// Selects the title, and makes where it stands the painter's cursor rectangle, which the other figures of the
+    /// panel give up; the cursor line at its left edge then follows the title as it is drawn.
+    void PickTitle();
+    /// A click of either button on the painter's cursor line opens the menu of the main chart or of the indicator.
+    bool ClickCursorLine(const MouseEvent& event, CQXView& view);
     /// Runs what a double click on a mark icon of a main chart asks for.
     bool ClickMark(const MouseEvent& event, CQXView& view);
     bool PickAt(QPoint pos, const CQXView& view);

@@ -75,13 +75,31 @@ bool CDrawTechKLine::PressBandButton(QPoint pos, CQXView& view)
     }
 }
 
+void CDrawTechKLine::PickTitle()
+{
+    CFigurePainter& painter = *GetPainter();
+    painter.SelectLine(kTitleLineId);
+    painter.SetCursorRect(m_legend, this, 0);
+    Invalidate();
+}
+
+bool CDrawTechKLine::ClickCursorLine(const MouseEvent& event, CQXView& view)
+{
+    if (!GetPainter()->IsOnCursorLine(event.pos))
+        return false;
+    view.TrackPopupMenu(BuildTitleMenu(*this), event.pos);
+    return true;
+}
+
 bool CDrawTechKLine::PickAt(QPoint pos, const CQXView& view)
 {
-    std::optional<int> line;
-    if (m_legend.Contains(pos))
-        line = kTitleLineId;
-    else if (HasOption(Option::DragCurves) && !view.IsCompactPage() && !view.TestPanelStyle(PanelStyle::Pan))
-        line = HitTestLines(pos);
+    if (m_legend.Contains(pos)) {
+        PickTitle();
+        return true;
+    }
+    if (!HasOption(Option::DragCurves) || view.IsCompactPage() || view.TestPanelStyle(PanelStyle::Pan))
+        return false;
+    const std::optional<int> line = HitTestLines(pos);
     if (!line)
         return false;
     GetPainter()->SelectLine(*line);
@@ -91,11 +109,10 @@ bool CDrawTechKLine::PickAt(QPoint pos, const CQXView& view)
 
 bool CDrawTechKLine::HitTestAreas(const MouseEvent& event, CQXView& view)
 {
-    if (ClickScale(event, view))
+    if (ClickScale(event, view) || ClickCursorLine(event, view))
         return true;
     if (m_legend.Contains(event.pos)) {
-        GetPainter()->SelectLine(kTitleLineId);
-        Invalidate();
+        PickTitle();
         return true;
     }
     return PressBandButton(event.pos, view);
@@ -168,6 +185,8 @@ bool CDrawTechKLine::OnRButtonUp(const MouseEvent& event, CQXView* view)
     }
     if (GetPainter()->GetScaleRect().Contains(event.pos))
         return ClickScale(event, *view);
+    if (ClickCursorLine(event, *view))
+        return true;
     // In the finance mode the title offers a menu only for an indicator that shows all its lines.
     if (IsFinanceMode() && m_legend.Contains(event.pos)) {
         if (m_indicator->IsMainChart())

@@ -64,6 +64,8 @@ void CDrawTechKLine::Draw(CQXDC& dc, CQXView* view)
     if (!IsOverlayFigure()) {
         painter.BeginDraw(dc);
         painter.DrawPlotBackground();
+        // The rounded frame fills the plot, so the separators come after it.
+        painter.DrawRoundFrame(GetChartBackgroundColor(), painter.GetFrameColor());
         if (HasOption(Option::KLinePeriodSeparators))
             DrawPeriodSeparators(dc);
         // The fixed levels of the indicator stand in place of the rows, for this paint.
@@ -71,7 +73,6 @@ void CDrawTechKLine::Draw(CQXDC& dc, CQXView* view)
         for (const double level : m_indicator->GetScaleValues())
             painter.AddScaleValue(level, false);
         painter.DrawGridAndScale();
-        painter.DrawPlotFrame();
         painter.DrawBandIcons(m_figureFlags);
         painter.EndDraw();
     }

@@ -91,26 +91,28 @@ MenuItems BuildFigurePeriodMenu()
     };
 }
 
-MenuItems BuildFigureMenu(const CDrawTechKLine& figure)
+namespace {
+
+MenuItem CopyDataItem()
 {
-    const CTechAnalysisObj& indicator = *figure.GetIndicator();
-    const MenuItem copy{"复制数据", Command::CopyData};
-    if (figure.TestStyle(FigureStyle::Overlay)) {
-        MenuItems menu{copy, Separator(), {"删除叠加", Command::DeleteFigure}, Separator()};
-        std::ranges::copy(ChartKindItems(std::nullopt), std::back_inserter(menu));
-        return menu;
-    }
-    if (indicator.IsMainChart()) {
-        // The point-and-figure columns stand outside the radio group of the five bar kinds.
-        MenuItems menu = ChartKindItems(indicator.GetChartKind());
-        menu.insert(menu.end(), {{"圈叉线", static_cast<CommandId>(ChartKind::OxColumns)},
-                                 {"删除", Command::ToggleBars},
-                                 Separator(),
-                                 copy});
-        return menu;
-    }
+    return {"复制数据", Command::CopyData};
+}
+
+MenuItems MainChartMenu(const CTechAnalysisObj& indicator)
+{
+    // The point-and-figure columns stand outside the radio group of the five bar kinds.
+    MenuItems menu = ChartKindItems(indicator.GetChartKind());
+    menu.insert(menu.end(), {{"圈叉线", static_cast<CommandId>(ChartKind::OxColumns)},
+                             {"删除", Command::ToggleBars},
+                             Separator(),
+                             CopyDataItem()});
+    return menu;
+}
+
+MenuItems IndicatorMenu()
+{
     return {
-        copy,
+        CopyDataItem(),
         {"删除", Command::DeleteFigure},
         Separator(),
         {"指标用法注释", Command::ShowUsage},
@@ -118,6 +120,24 @@ MenuItems BuildFigureMenu(const CDrawTechKLine& figure)
         {"修改指标公式", Command::EditFormula},
         {"快速新建公式", Command::NewFormula},
     };
+}
+
+} // namespace
+
+MenuItems BuildFigureMenu(const CDrawTechKLine& figure)
+{
+    if (figure.TestStyle(FigureStyle::Overlay)) {
+        MenuItems menu{CopyDataItem(), Separator(), {"删除叠加", Command::DeleteFigure}, Separator()};
+        std::ranges::copy(ChartKindItems(std::nullopt), std::back_inserter(menu));
+        return menu;
+    }
+    return BuildTitleMenu(figure);
+}
+
+MenuItems BuildTitleMenu(const CDrawTechKLine& figure)
+{
+    const CTechAnalysisObj& indicator = *figure.GetIndicator();
+    return indicator.IsMainChart() ? MainChartMenu(indicator) : IndicatorMenu();
 }
 
 MenuItems BuildRangeMenu()

@@ -16,6 +16,8 @@ MenuItems BuildScaleMenu(const CDrawTechKLine& figure);
 MenuItems BuildFigurePeriodMenu();
 /// For the title or a line of a main chart, an overlaid stock or an indicator.
 MenuItems BuildFigureMenu(const CDrawTechKLine& figure);
+/// For the cursor line of the title: that of a main chart, with its present kind checked, or of an indicator.
+MenuItems BuildTitleMenu(const CDrawTechKLine& figure);
 /// For the bars that a drag has marked.
 MenuItems BuildRangeMenu();
 /// For the figure's selected drawing: its properties, deleting it, deleting all drawings of the figure.

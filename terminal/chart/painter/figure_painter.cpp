@@ -10,6 +10,9 @@
 #include "drawbase/view/qx_dc.h"
 #include "platform/numbers.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <array>
 #include <cmath>
 #include <utility>
@@ -17,6 +20,47 @@
 namespace kav {
 
 namespace {
+
+/// The four corners of the rounded frame (top left, top right, bottom left, bottom right) as pictures in its
+/// colours at the device's pixel ratio, cut from a rounded rectangle of twice their size that is drawn once.
+const std::array<QImage, 4>& RoundFrameCorners(Color fill, Color outline, qreal ratio)
+{
+    struct Made {
+        std::uint32_t fill;
+        std::uint32_t outline;
+        qreal ratio;
+        std::array<QImage, 4> corners;
+    };
+    // Painting is on the main thread only, in a few schemes and on a few screens at a time.
+    constexpr std::size_t kKept = 8;
+    static std::vector<Made> made;
+    for (const Made& each : made) {
+        if (each.fill == fill.Stored() && each.outline == outline.Stored() && each.ratio == ratio)
+            return each.corners;
+    }
+    if (made.size() >= kKept)
+        made.erase(made.begin());
+    constexpr int c = CFigurePainter::kRoundCornerSquare;
+    QImage whole(QSize(2 * c, 2 * c) * ratio, QImage::Format_ARGB32_Premultiplied);
+    whole.setDevicePixelRatio(ratio);
+    whole.fill(Qt::transparent);
+    {
+        QPainter painter(&whole);
+        Canvas canvas(painter);
+        canvas.SelectPen({outline});
+        canvas.SelectBrush({fill});
+        canvas.RoundRect({0, 0, 2 * c, 2 * c}, CFigurePainter::kRoundCorner);
+    }
+    const int half = whole.width() / 2;
+    Made pictures{fill.Stored(), outline.Stored(), ratio, {}};
+    const QPoint origins[] = {
+        {0, 0}, {whole.width() - half, 0}, {0, whole.height() - half}, {whole.width() - half, whole.height() - half}};
+    for (std::size_t corner = 0; corner < pictures.corners.size(); ++corner) {
+        pictures.corners[corner] = whole.copy(QRect(origins[corner], QSize(half, half)));
+        pictures.corners[corner].setDevicePixelRatio(ratio);
+    }
+    return made.emplace_back(std::move(pictures)).corners;
+}
 
 constexpr int kBandPadding = 4;
 constexpr int kNarrowBand = 15;
@@ -287,10 +331,41 @@ void CFigurePainter::DrawRoundFrame(Color fill, Color outline)
 {
     if (!m_dc)
         return;
+    fill = BackgroundFill(*m_dc, fill);
     const CanvasState state(*m_dc);
     m_dc->SelectPen({outline});
     m_dc->SelectBrush({fill});
-    m_dc->RoundRect(m_plot, {15, 15});
+    constexpr int c = kRoundCornerSquare;
+    const Rect& box = m_plot;
+    QPainter& painter = m_dc->Painter();
+    // The pictures fit the device's pixels only at a whole pixel ratio, without a scaling of the painter's own.
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const bool pictures = !m_printing && ratio == std::floor(ratio) && !painter.transform().isScaling() &&
+                          !painter.transform().isRotating();
+    if (!pictures || box.Width() < 2 * c + 2 || box.Height() < 2 * c + 2)
+        return m_dc->RoundRect(box, kRoundCorner);
+    // The sides and the inside are plain fills and the corners pictures of them: a quote repaints a narrow strip of
+    // each plot, its right-hand corners included, and a rounded outline would cost it a path each time. The outline
+    // runs along the first and the last row and column of the box.
+    const int l = box.left;
+    const int t = box.top;
+    const int r = box.right - 1;
+    const int b = box.bottom - 1;
+    m_dc->FillSolidRect({l + 1, t + c, r, b + 1 - c}, fill);
+    m_dc->FillSolidRect({l + c, t + 1, r + 1 - c, t + c}, fill);
+    m_dc->FillSolidRect({l + c, b + 1 - c, r + 1 - c, b}, fill);
+    m_dc->FillSolidRect({l + c, t, r + 1 - c, t + 1}, outline);
+    m_dc->FillSolidRect({l + c, b, r + 1 - c, b + 1}, outline);
+    m_dc->FillSolidRect({l, t + c, l + 1, b + 1 - c}, outline);
+    m_dc->FillSolidRect({r, t + c, r + 1, b + 1 - c}, outline);
+    const Rect clip = m_dc->GetClipBox();
+    const std::array<QImage, 4>& corners = RoundFrameCorners(fill, outline, ratio);
+    const QPoint places[] = {{l, t}, {r + 1 - c, t}, {l, b + 1 - c}, {r + 1 - c, b + 1 - c}};
+    for (std::size_t corner = 0; corner < corners.size(); ++corner) {
+        const Rect square{places[corner].x(), places[corner].y(), places[corner].x() + c, places[corner].y() + c};
+        if (clip.Intersects(square))
+            painter.drawImage(square.ToQRect(), corners[corner]);
+    }
 }
 
 void CFigurePainter::SetCursorRect(const Rect& rect, const CQXMinuteFigure* except, int mode)
@@ -334,6 +409,12 @@ Rect CFigurePainter::GetCursorLineRect() const
     if (!TestStyle(PainterStyle::HitRectValid))
         return {};
     return {m_hitRect.left, m_hitRect.top, m_hitRect.left, m_hitRect.bottom};
+}
+
+bool CFigurePainter::IsOnCursorLine(QPoint pos) const
+{
+    const Rect line = GetCursorLineRect();
+    return line.bottom > line.top && pos.x() == line.left && pos.y() >= line.top && pos.y() < line.bottom;
 }
 
 int CFigurePainter::HitTest(std::uint32_t kind, QPoint pos, const Rect& rect, int index)
@@ -591,12 +672,15 @@ Rect CFigurePainter::GetPlotBackgroundRect() const
 
 void CFigurePainter::DrawPlotBackground()
 {
-    m_dc->FillSolidRect(GetPlotBackgroundRect(), BackgroundFill(*m_dc, SchemeColor(ColorId::FigureBackground)));
-}
-
-void CFigurePainter::DrawPlotFrame()
-{
-    m_dc->FrameRect({m_plot.left, m_rect.top, m_plot.right + 1, m_plot.bottom + 1}, SchemeColor(ColorId::FigureBorder));
+    // The rounded frame fills the plot once; filling it here as well would cost a sixth of a repaint again.
+    const Color background = BackgroundFill(*m_dc, SchemeColor(ColorId::FigureBackground));
+    const Rect& plot = m_plot;
+    m_dc->FillSolidRect({plot.left, m_rect.top, plot.right, plot.top}, background);
+    const int w = std::min(kRoundCorner.width() / 2 + 1, plot.Width());
+    const int h = std::min(kRoundCorner.height() / 2 + 1, plot.Height());
+    for (const QPoint corner : {QPoint(plot.left, plot.top), QPoint(plot.right - w, plot.top),
+                                QPoint(plot.left, plot.bottom - h), QPoint(plot.right - w, plot.bottom - h)})
+        m_dc->FillSolidRect({corner.x(), corner.y(), corner.x() + w, corner.y() + h}, background);
 }
 
 AxisFrame CFigurePainter::GetAxisFrame() const

@@ -10,6 +10,7 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/rect.h"
 
+#include <QSize>
 #include <QString>
 
 #include <algorithm>
@@ -148,6 +149,10 @@ class CFigurePainter : public PainterPort {
 public:
     /// The id of the bars of a main chart, among those of the lines.
     static constexpr int kBarsLineId = 241;
+    /// The ellipse that rounds each corner of the plot's frame.
+    static constexpr QSize kRoundCorner{15, 15};
+    /// The square at each corner of the frame that holds the corner's arc.
+    static constexpr int kRoundCornerSquare = kRoundCorner.width() / 2 + 1;
 
     explicit CFigurePainter(CQXMinuteFigure& owner);
     ~CFigurePainter() override = default;
@@ -265,7 +270,8 @@ public:
     void FillBackground(const Rect& rect = {});
     /// With style Frame, the figure's outline `inset` pixels in, in the pen of the colour item.
     void DrawFrame(ColorId item, int inset);
-    /// The plot as a rounded rectangle, filled and outlined.
+    /// The plot box as a rectangle with rounded corners (15 by 15), filled with one colour and outlined in the
+    /// other, one pixel wide.
     void DrawRoundFrame(Color fill, Color outline);
 
     // The cursor and hit rectangle
@@ -278,6 +284,8 @@ public:
     std::optional<Rect> GetHitRect() const;
     /// A rectangle of no width at the left edge of the hit rectangle while it is valid; else empty.
     Rect GetCursorLineRect() const;
+    /// Whether the point lies on that line, which has no width: in its column, from its top down to its bottom.
+    bool IsOnCursorLine(QPoint pos) const;
     /// Whether a drawing or a text of the figure is at the point: 2 for the kinds 0x70, 1 inside a text of the
     /// indicator (its strip by the indicator's kind) or a box, 1 near an end of a line, else 0. A hit on a text
     /// marks the indicator unless the kind has bit 0x4000.
@@ -332,10 +340,11 @@ public:
     /// A mark of `size` centred on (x, y) (MarkShape); the icon stands at the top of the plot.
     void DrawMarkShape(double x, double y, int shape, double size, const QString& text = {});
     int DrawOwnerTitle() override;
-    /// What DrawPlotBackground fills: the plot and the title rows above it.
+    /// What DrawPlotBackground and DrawRoundFrame fill between them: the plot and the title rows above it.
     Rect GetPlotBackgroundRect() const;
+    /// The title rows above the plot, and the corners of the plot that its rounded frame leaves; the frame, drawn
+    /// next, fills the rest.
     void DrawPlotBackground();
-    void DrawPlotFrame();
     /// The grid and the scale labels. The fixed scale values, if there are any, are the levels that the right-hand
     /// scale labels and lines in place of the rows; they are used up.
     void DrawGridAndScale();

@@ -35,7 +35,6 @@ namespace kav {
 namespace {
 
 constexpr int kMarkHalf = 8;
-constexpr QSize kFrameCorner{15, 15};
 constexpr int kShiftStep = 80;
 /// The room of a crosshair value label along its margin.
 constexpr int kLabelLength = 100;
@@ -211,10 +210,11 @@ void CDrawTStarField::Paint(CQXDC& dc)
     const int xDecimals = StarAxisDecimals(xColumn, m_decimals);
     const int yDecimals = StarAxisDecimals(yColumn, m_decimals);
     dc.FillSolidRect(GetRect(), SchemeColor(ColorId::Background));
-    // The rounded frame of the chart figures.
-    dc.SelectPen({SchemeColor(ColorId::OuterFrameEdge)});
-    dc.SelectBrush({SchemeColor(ColorId::Background)});
-    dc.RoundRect(m_plot, kFrameCorner);
+    // The rounded frame of the chart figures, with the painter over the plot; the legend row places it anew.
+    m_painter->SetPlacement(GetRect(), m_plot);
+    m_painter->BeginDraw(dc);
+    m_painter->DrawRoundFrame(SchemeColor(ColorId::Background), SchemeColor(ColorId::OuterFrameEdge));
+    m_painter->EndDraw();
     const Font previousFont = dc.SelectFont(SchemeFont(FontId::FixedText));
     // The grid and its labels.
     const Pen previousPen = dc.SelectPen(Pen{SchemeColor(ColorId::HorizontalLine), 1, PenStyle::Solid});

@@ -257,8 +257,10 @@ void TrendFigure::RedrawPlot(CQXDC& dc)
     dc.IntersectClip(m_rect);
     dc.SetBkMode(BackgroundMode::Transparent);
     const TrendPlot plot = GetPlot();
-    if (!m_laidOver)
-        plot.DrawFrame(dc);
+    if (!m_laidOver) {
+        DrawPlotFrame(dc, plot);
+        plot.DrawGrid(dc);
+    }
     if (!m_laidOver || m_scalesWhenLaidOver)
         plot.DrawScales(dc);
     if (const CQXBase* panel = GetOwner(); panel && !m_laidOver) {
@@ -273,6 +275,15 @@ void TrendFigure::RedrawPlot(CQXDC& dc)
         dc.IntersectClip(plot.Box());
         DrawSeries(dc, plot);
     }
+}
+
+void TrendFigure::DrawPlotFrame(CQXDC& dc, const TrendPlot& plot) const
+{
+    // The painter stands over the plot itself while it frames it; the legend row places it anew.
+    m_painter->SetPlacement(m_rect, plot.Box());
+    m_painter->BeginDraw(dc);
+    m_painter->DrawRoundFrame(SchemeColor(ColorId::Background), SchemeColor(ColorId::OuterFrameEdge));
+    m_painter->EndDraw();
 }
 
 void TrendFigure::DrawOverlay(CQXDC& dc, CQXView*)

@@ -110,6 +110,9 @@ public:
     void Draw(CQXDC& dc, CQXView* view) override;
     /// Frame, scales, time axis and lines: the figure without the user's line drawings.
     void RedrawPlot(CQXDC& dc);
+    /// The figure's painter, placed over the plot as it is laid out now with the legend band above it: its inner
+    /// rectangle is the inside of that band.
+    CChartFigurePainter& GetPainter() const { return LegendPainter(); }
     void DrawOverlay(CQXDC& dc, CQXView* view) override;
 
     /// Gets the first and last slot of a range that the user has dragged over, and the point for its menu;
@@ -148,6 +151,8 @@ protected:
 
 private:
     std::vector<Rect> PlaceLegend(const TrendLegend& legend) const;
+    /// The plot box as a rounded rectangle filled with the background and outlined in the outer frame's edge.
+    void DrawPlotFrame(CQXDC& dc, const TrendPlot& plot) const;
     /// The painter placed over the plot as it is laid out now, with the legend band above it.
     CChartFigurePainter& LegendPainter() const;
     /// Places the window of a zoomed figure so that it holds the slot.

@@ -2,7 +2,6 @@
 
 #include "chart/painter/figure_painter.h"
 #include "drawbase/settings/public_data.h"
-#include "drawbase/view/qx_dc.h"
 #include "foundation/records/no_data.h"
 
 #include <cmath>
@@ -14,7 +13,6 @@ namespace {
 constexpr int kLabelGap = 3;
 /// What is left of a band without labels.
 constexpr int kBareBand = 6;
-constexpr QSize kCorner{15, 15};
 /// A row is this many lines of the scale's font high, or more.
 constexpr double kLinesPerRow = 2.2;
 
@@ -158,13 +156,10 @@ void TrendPlot::DrawAxisParts(Canvas& dc, const AxisDrawing& drawing) const
     DrawAxisDrawing(dc, placed);
 }
 
-void TrendPlot::DrawFrame(Canvas& dc) const
+void TrendPlot::DrawGrid(Canvas& dc) const
 {
-    dc.SelectPen({SchemeColor(ColorId::OuterFrameEdge)});
-    dc.SelectBrush({BackgroundFill(dc, SchemeColor(ColorId::Background))});
-    dc.RoundRect(m_box, kCorner);
     AxisDrawing grid;
-    DrawGrid(grid, GetAxisFrame(), GetPublicData()->GetOptionWord());
+    kav::DrawGrid(grid, GetAxisFrame(), GetPublicData()->GetOptionWord());
     DrawAxisParts(dc, grid);
 }
 

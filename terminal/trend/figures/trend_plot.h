@@ -35,7 +35,7 @@ struct TrendAxis {
 };
 
 /// The geometry of an intraday figure, whose slots are spread over its whole width, and the drawing of
-/// its frame, grid, labels, lines and sticks.
+/// its grid, labels, lines and sticks.
 class TrendPlot {
 public:
     TrendAxis axis;
@@ -79,7 +79,8 @@ public:
     /// out apart while the window starts with it.
     AxisFrame GetAxisFrame() const;
 
-    void DrawFrame(Canvas& dc) const;
+    /// The grid over the plot; the figure's painter frames the plot before.
+    void DrawGrid(Canvas& dc) const;
     void DrawScales(Canvas& dc) const;
     /// The labels' texts come from `label`, the last one's as a closing time.
     void DrawTimeAxis(Canvas& dc, const TimeText& label) const;
