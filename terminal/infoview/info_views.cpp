@@ -93,9 +93,9 @@ void RegisterInfoViews()
             },
     });
 
-    SetStockNewsOpener([](const StockCode& code, const InfoTitleRecord& item) {
+    SetStockNewsOpener([](const StockCode& code, std::span<const InfoTitleRecord> items, const InfoTitleRecord& item) {
         if (const StockRecord* stock = GetStockRecord(code))
-            ShowInfoDataBrowse(nullptr, GetInfoKeyFormat(InfoKind::Intraday), *stock, {&item, 1}, &item);
+            ShowInfoDataBrowse(nullptr, GetInfoKeyFormat(InfoKind::Intraday), *stock, items, &item);
     });
 
     SetTrendInfoService({

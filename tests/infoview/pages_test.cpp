@@ -625,10 +625,17 @@ TEST_F(InfoPages, AClickOnTheNewsPanelOpensItsItem)
     EXPECT_FALSE(news.ItemAt(news.height() - 1));
     const InfoTitleRecord* first = news.ItemAt(8);
     ASSERT_TRUE(first);
-    QTest::mouseClick(&news, Qt::LeftButton, {}, QPoint(20, 8));
+    const int secondRow = 8 + QFontMetrics(SchemeFont(FontId::SideTable).ToQFont()).height() + 2;
+    const InfoTitleRecord* second = news.ItemAt(secondRow);
+    ASSERT_TRUE(second);
+    ASSERT_NE(second, first);
+    // The browser lists the panel's items, at the one clicked.
+    QTest::mouseClick(&news, Qt::LeftButton, {}, QPoint(20, secondRow));
     ASSERT_TRUE(GetInfoDataBrowse());
+    ASSERT_EQ(GetInfoDataBrowse()->Records().size(), 2u);
     EXPECT_EQ(GetInfoDataBrowse()->Records().front().item.title, first->title);
-    EXPECT_EQ(m_route.Last(RequestType::InfoText)->path, "shase/trend/" + first->fileName);
+    EXPECT_EQ(GetInfoDataBrowse()->CurrentRow(), 1);
+    EXPECT_EQ(m_route.Last(RequestType::InfoText)->path, "shase/trend/" + second->fileName);
     GetInfoDataBrowse()->close();
     ProcessEvents();
 }
