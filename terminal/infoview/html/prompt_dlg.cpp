@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QTextDocument>
+
+#include <cmath>
 
 namespace kav {
 namespace {
@@ -159,6 +162,11 @@ void CDlgPrompt::ShowText(const QString& text)
 {
     ShowControlsOf(PromptKind::Text);
     m_fixedTitle.clear();
+    setWindowTitle("信息提示");
+    m_box->Clear();
+    m_box->setStyleSheet("background: white;");
+    m_box->AppendLine(text, kBlack);
+    m_box->moveCursor(QTextCursor::Start);
     const QStringList lines = SplitText(text, "\r\n");
     if (!lines.isEmpty()) {
         const QFontMetrics metrics(m_box->font());
@@ -168,18 +176,21 @@ void CDlgPrompt::ShowText(const QString& text)
             widest = std::max(widest, metrics.horizontalAdvance(line));
         const QWidget* main = MainWindowOf(this);
         const QSize room = main ? main->size() : screen()->availableGeometry().size();
-        const int width = std::clamp(widest + 20, 200, std::max(200, room.width() - 40));
-        const int height =
-            std::clamp((lineHeight + 7) * (int(lines.size()) + 1) + 40, 100, std::max(100, room.height() - 40));
-        resize(width, height);
+        // The 20 pixels beside the widest line are those of the box's inside; its frame and margins come on top.
+        const int frame = m_box->frameWidth();
+        const int inside = 2 * frame + 2 * int(std::ceil(m_box->document()->documentMargin()));
+        const int width = std::clamp(widest + 20 + inside, 200, std::max(200, room.width() - 40));
+        int height = (lineHeight + 7) * (int(lines.size()) + 1) + 40;
+        // A font larger than those sizes were made for, or the blank lines of the text, may need more: the whole
+        // text shows without scrolling while the main window has room.
+        QTextDocument* document = m_box->document();
+        document->setTextWidth(width - 2 * frame);
+        const int buttons = m_close->sizeHint().height() + layout()->spacing() + layout()->contentsMargins().bottom();
+        height = std::max(height, int(std::ceil(document->size().height())) + 2 * frame + buttons);
+        resize(width, std::clamp(height, 100, std::max(100, room.height() - 40)));
         const QRect around = main ? main->frameGeometry() : screen()->availableGeometry();
         move(around.center() - rect().center());
     }
-    setWindowTitle("信息提示");
-    m_box->Clear();
-    m_box->setStyleSheet("background: white;");
-    m_box->AppendLine(text, kBlack);
-    m_box->moveCursor(QTextCursor::Start);
     m_close->setFocus();
 }
 
