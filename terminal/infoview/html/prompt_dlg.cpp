@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTextDocument>
 
@@ -176,17 +177,22 @@ void CDlgPrompt::ShowText(const QString& text)
             widest = std::max(widest, metrics.horizontalAdvance(line));
         const QWidget* main = MainWindowOf(this);
         const QSize room = main ? main->size() : screen()->availableGeometry().size();
-        // The 20 pixels beside the widest line are those of the box's inside; its frame and margins come on top.
+        // The formula leaves room for the lines in a small font. The box draws them in its own, and a frame and
+        // margins come around them: the window is never narrower than the text unwrapped, nor shorter than all of
+        // its lines, blank ones included, while the main window has room.
         const int frame = m_box->frameWidth();
-        const int inside = 2 * frame + 2 * int(std::ceil(m_box->document()->documentMargin()));
-        const int width = std::clamp(widest + 20 + inside, 200, std::max(200, room.width() - 40));
-        int height = (lineHeight + 7) * (int(lines.size()) + 1) + 40;
-        // A font larger than those sizes were made for, or the blank lines of the text, may need more: the whole
-        // text shows without scrolling while the main window has room.
+        // The box may take a scroll bar while it is laid out, which narrows it and wraps a line: the width has room
+        // for one, and the height a few pixels more than the text.
+        constexpr int kSlack = 4;
+        const int scrollBar = m_box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_box);
         QTextDocument* document = m_box->document();
-        document->setTextWidth(width - 2 * frame);
+        document->setTextWidth(-1);
+        const int unwrapped = int(std::ceil(document->idealWidth())) + 2 * frame + scrollBar + kSlack;
+        const int width = std::clamp(std::max(widest + 20, unwrapped), 200, std::max(200, room.width() - 40));
+        document->setTextWidth(width - 2 * frame - scrollBar);
         const int buttons = m_close->sizeHint().height() + layout()->spacing() + layout()->contentsMargins().bottom();
-        height = std::max(height, int(std::ceil(document->size().height())) + 2 * frame + buttons);
+        const int height = std::max((lineHeight + 7) * (int(lines.size()) + 1) + 40,
+                                    int(std::ceil(document->size().height())) + 2 * frame + buttons + kSlack);
         resize(width, std::clamp(height, 100, std::max(100, room.height() - 40)));
         const QRect around = main ? main->frameGeometry() : screen()->availableGeometry();
         move(around.center() - rect().center());
