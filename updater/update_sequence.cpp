@@ -152,6 +152,14 @@ UpdateResult UpdateSequence::CheckAndUpdate(Connector& connector, std::stop_toke
         DeleteFolderTree(WorkPath());
         return UpdateResult::UpToDate;
     }
+    // What keeps any archive from being checked or put in place is known before the announcement, which closes the
+    // terminal: the user keeps it then.
+    if (m_publicKey.isEmpty()) {
+        DeleteFolderTree(WorkPath());
+        return GiveUp(kUpdateFailed, "未设置用于校验升级包的公钥。", stop);
+    }
+    if (!QFileInfo(m_folders.programs).isWritable())
+        return GiveUp(kUpdateFailed, "程序所在的文件夹 " + m_folders.programs + " 不可写。", stop);
     if (!m_observer.Announce(notice, stop))
         return UpdateResult::NotChecked;
     // The terminal is told to end once the update has been announced; whatever follows goes on without it.
@@ -163,12 +171,10 @@ UpdateResult UpdateSequence::StartArchiveDownload(Connector& connector, const QS
                                                   const QString& listedName, std::stop_token stop)
 {
     const QString archiveName = listedName.isEmpty() ? "bin.zip" : listedName;
-    if (archiveName == "autoupdate.zip" || !IsSafeName(archiveName) || m_publicKey.isEmpty()) {
+    if (archiveName == "autoupdate.zip" || !IsSafeName(archiveName)) {
         DeleteFolderTree(WorkPath());
-        return GiveUp(kUpdateFailed, m_publicKey.isEmpty() ? "未设置用于校验升级包的公钥。" : "", stop);
+        return GiveUp(kUpdateFailed, {}, stop);
     }
-    if (!QFileInfo(m_folders.programs).isWritable())
-        return GiveUp(kUpdateFailed, "程序所在的文件夹 " + m_folders.programs + " 不可写。", stop);
 
     const QString address = m_siteUrl + version + "//" + archiveName;
     const QString archive = WorkPath(version + '/' + archiveName);

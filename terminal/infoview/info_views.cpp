@@ -93,9 +93,9 @@ void RegisterInfoViews()
             },
     });
 
-    SetStockNewsOpener([](const StockCode& code, const InfoTitleRecord& item) {
+    SetStockNewsOpener([](const StockCode& code, std::span<const InfoTitleRecord> items, const InfoTitleRecord& item) {
         if (const StockRecord* stock = GetStockRecord(code))
-            ShowInfoDataBrowse(nullptr, GetInfoKeyFormat(InfoKind::Intraday), *stock, {&item, 1}, &item);
+            ShowInfoDataBrowse(nullptr, GetInfoKeyFormat(InfoKind::Intraday), *stock, items, &item);
     });
 
     SetTrendInfoService({
@@ -110,9 +110,18 @@ void RegisterInfoViews()
             return marks;
         },
         .open =
-            [](const StockRecord& stock, const TrendInfoItem& mark) {
-                if (const std::optional<InfoTitleRecord> item = DecodeItem(mark.source))
-                    ShowInfoDataBrowse(nullptr, GetInfoKeyFormat(InfoKind::Intraday), stock, {&*item, 1}, &*item);
+            [](const StockRecord& stock, const std::vector<TrendInfoItem>& marks, std::size_t current) {
+                std::vector<InfoTitleRecord> items;
+                std::optional<std::size_t> shown;
+                for (std::size_t i = 0; i < marks.size(); ++i) {
+                    if (std::optional<InfoTitleRecord> item = DecodeItem(marks[i].source)) {
+                        if (i == current)
+                            shown = items.size();
+                        items.push_back(std::move(*item));
+                    }
+                }
+                if (shown)
+                    ShowInfoDataBrowse(nullptr, GetInfoKeyFormat(InfoKind::Intraday), stock, items, &items[*shown]);
             },
     });
 }

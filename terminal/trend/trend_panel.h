@@ -16,7 +16,8 @@ class TrendFigure;
 struct TrendInfoService {
     /// The items, if the answer is a list of intraday news.
     std::function<std::optional<std::vector<TrendInfoItem>>(const Answer&)> read;
-    std::function<void(const StockRecord&, const TrendInfoItem&)> open;
+    /// Shows the panel's items in the information browser, at the one of that index.
+    std::function<void(const StockRecord&, const std::vector<TrendInfoItem>& items, std::size_t current)> open;
 };
 TrendInfoService SetTrendInfoService(TrendInfoService service);
 

@@ -4,6 +4,7 @@
 #include "drawbase/view/qx_view.h"
 #include "trend/data/index_trend_data.h"
 #include "trend/figures/trend_figure.h"
+#include <algorithm>
 #include <utility>
 
 namespace kav {
@@ -78,10 +79,13 @@ bool TrendPanel::OpenInfoItem(int slot, bool nearby) const
     const bool marked = slot >= 0 && slot < data.Filled() && data.MinuteRecord(slot).flags != 0;
     if (!marked && nearby)
         slot = FindInfoMarkNear(slot);
-    const std::vector<TrendInfoItem> items = GetTrendData().InfoItemsAt(slot);
-    if (items.empty() || !InfoService().open)
+    // The browser lists all of the panel's items, at the first of that minute.
+    const std::vector<TrendInfoItem>& items = data.InfoItems();
+    const auto first = std::ranges::find_if(
+        items, [&](const TrendInfoItem& item) { return data.TimeToSlot(item.date, item.time / 100) == slot; });
+    if (slot < 0 || first == items.end() || !InfoService().open)
         return false;
-    InfoService().open(GetTrendData().Stock(), items.front());
+    InfoService().open(data.Stock(), items, std::size_t(first - items.begin()));
     return true;
 }
 

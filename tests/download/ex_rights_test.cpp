@@ -8,6 +8,7 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,11 @@ TEST(ExRights, RecordsAreAddedInDateOrderSavedAndTold)
     EXPECT_FLOAT_EQ(list[0].bonusShares, 1.0f);
     EXPECT_FLOAT_EQ(list[1].dividend, 0.25f);
     EXPECT_EQ(dialog.Records()->topLevelItem(0)->text(0), "2019/06/01");
+    // The date is shown whole beside its check box, in the dialog's font.
+    const QAbstractItemView* view = dialog.Records();
+    EXPECT_GE(dialog.Records()->columnWidth(0), view->sizeHintForColumn(0));
+    EXPECT_GE(dialog.Records()->columnWidth(0), dialog.Records()->fontMetrics().horizontalAdvance("2019/06/01") +
+                                                    dialog.Records()->style()->pixelMetric(QStyle::PM_IndicatorWidth));
     EXPECT_EQ(dialog.Records()->topLevelItem(1)->text(1), "5");
     EXPECT_EQ(dialog.Records()->topLevelItem(1)->text(4), "2.5");
     EXPECT_EQ(listener.changes, 2);

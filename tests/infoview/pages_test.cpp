@@ -12,6 +12,7 @@
 #include "infoview/info/attach_download.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_dialogs.h"
+#include "infoview/info/info_requester.h"
 #include "infoview/info/info_text.h"
 #include "infoview/info_commands.h"
 #include "infoview/info_views.h"
@@ -62,13 +63,16 @@ class RecordingRoute final : public ServerRoute {
 public:
     Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
     {
+        if (connections == 0)
+            return Outcome::NoConnection;
         packets.emplace_back(packet.toByteArray());
         // As a local copy does: the answer comes before the call returns.
         if (const auto found = atOnce.find(RequestType(ByteReader(packet).U16())); found != atOnce.end())
             Answer(found->first, found->second);
         return Outcome::Sent;
     }
-    std::uint16_t MarketMask(ConnectionKind) const override { return 0xFFFF; }
+    std::uint16_t MarketMask(ConnectionKind) const override { return connections ? 0xFFFF : 0; }
+    int ConnectionCount() const override { return connections; }
 
     /// Answers the last question of that type with the data.
     bool Answer(RequestType type, const QByteArray& data)
@@ -96,6 +100,7 @@ public:
 
     std::vector<QByteArray> packets;
     std::map<RequestType, QByteArray> atOnce;
+    int connections = 1;
     const ScopedHook<ServerRoute*> route{SetServerRoute, this};
 };
 
@@ -208,10 +213,20 @@ TEST_F(InfoPages, WithoutAPathOrItemsThePageSaysSoCalmly)
     EXPECT_EQ(page.GetTextCtrl()->toPlainText(), "暂无该股的个股资料。");
     EXPECT_EQ(page.GetSectionStrip()->GetItemCount(), 0);
 
-    // Offline and without a copy nothing answers: the page does not wait for ever.
+    // A server that does not answer: the page does not wait for ever.
     ASSERT_TRUE(page.ShowCompanyInfo(*GetStockRecord(M::kPufa)));
     EXPECT_EQ(page.GetTextCtrl()->toPlainText(), "正在读取资料......");
     EXPECT_TRUE(WaitFor([&] { return page.GetTextCtrl()->toPlainText() == "暂无该股的个股资料。"; }));
+
+    // Offline only the local copies answer, within the question: without one there is nothing to wait for.
+    m_route.connections = 0;
+    ASSERT_TRUE(page.ShowCompanyInfo(*GetStockRecord(M::kMoutai)));
+    EXPECT_TRUE(WaitFor([&] { return page.GetTextCtrl()->toPlainText() == "暂无该股的个股资料。"; },
+                        InfoRequester::kAnswerWait / 4));
+    m_route.connections = 1;
+    ASSERT_TRUE(page.ShowCompanyInfo(*GetStockRecord(M::kPufa)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.GetTextCtrl()->toPlainText(), "正在读取资料......") << "online, the server is waited for";
 }
 
 TEST_F(InfoPages, TheCommandOfTheCompanyPageOpensItForThePagesStock)
@@ -615,10 +630,17 @@ TEST_F(InfoPages, AClickOnTheNewsPanelOpensItsItem)
     EXPECT_FALSE(news.ItemAt(news.height() - 1));
     const InfoTitleRecord* first = news.ItemAt(8);
     ASSERT_TRUE(first);
-    QTest::mouseClick(&news, Qt::LeftButton, {}, QPoint(20, 8));
+    const int secondRow = 8 + QFontMetrics(SchemeFont(FontId::SideTable).ToQFont()).height() + 2;
+    const InfoTitleRecord* second = news.ItemAt(secondRow);
+    ASSERT_TRUE(second);
+    ASSERT_NE(second, first);
+    // The browser lists the panel's items, at the one clicked.
+    QTest::mouseClick(&news, Qt::LeftButton, {}, QPoint(20, secondRow));
     ASSERT_TRUE(GetInfoDataBrowse());
+    ASSERT_EQ(GetInfoDataBrowse()->Records().size(), 2u);
     EXPECT_EQ(GetInfoDataBrowse()->Records().front().item.title, first->title);
-    EXPECT_EQ(m_route.Last(RequestType::InfoText)->path, "shase/trend/" + first->fileName);
+    EXPECT_EQ(GetInfoDataBrowse()->CurrentRow(), 1);
+    EXPECT_EQ(m_route.Last(RequestType::InfoText)->path, "shase/trend/" + second->fileName);
     GetInfoDataBrowse()->close();
     ProcessEvents();
 }

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -48,6 +50,17 @@ TEST(Notice, PlainTextIsSizedToItsLinesAndSavedAsItStands)
     EXPECT_TRUE(prompt.ShowPrompt());
     EXPECT_FALSE(prompt.SaveButton()->isVisibleTo(&prompt)) << "a plain text does not show the save button";
     EXPECT_TRUE(prompt.TextBox()->isVisibleTo(&prompt));
+
+    // Blank lines, a long line, and a font larger than the sizes were made for: all of it shows, unwrapped.
+    prompt.SetPromptText("提示信息开始\r\n\r\n^_^ 数据生成成功,结果文件:/home/user/some/longer/folder/out.dfx\r\n\r\n"
+                         "提示信息终止\r\n\r\n");
+    prompt.show();
+    QCoreApplication::processEvents();
+    const QTextEdit& box = *prompt.TextBox();
+    EXPECT_LE(box.document()->size().height(), box.viewport()->height());
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next())
+        EXPECT_LE(block.layout()->lineCount(), 1) << qPrintable(block.text());
+    prompt.hide();
 
     CDlgPrompt empty(&main, "");
     EXPECT_FALSE(empty.ShowPrompt());

@@ -249,17 +249,24 @@ TEST_F(IndexTrend, TheIndexNewsLiesInTheTopStripFromThreeBeforeToTwoAfter)
     AnswerMinutes(150);
     {
         const ScopedHook read(SetTrendInfoService, {.read = [](const Answer&) {
-                                  return std::optional(
-                                      std::vector<TrendInfoItem>{{SampleMarkets::kDate, 103000, "公告"}});
+                                  return std::optional(std::vector<TrendInfoItem>{
+                                      {SampleMarkets::kDate, 100000, "早讯"}, {SampleMarkets::kDate, 103000, "公告"}});
                               }});
         RequestHead head = Heads().front();
         head.type = RequestType::InfoIndex;
         Deliver(BeginPacket(head).Take());
     }
     ASSERT_EQ(panel.GetTrendData().MinuteRecord(60).flags, TrendMinuteRecord::kHasInfo);
+    // The browser gets all of the panel's items, at the first of the minute opened.
     QStringList opened;
+    QStringList listed;
     const ScopedHook open(SetTrendInfoService,
-                          {.open = [&](const StockRecord&, const TrendInfoItem& item) { opened << item.title; }});
+                          {.open = [&](const StockRecord&, const std::vector<TrendInfoItem>& items, std::size_t at) {
+                              listed.clear();
+                              for (const TrendInfoItem& item : items)
+                                  listed << item.title;
+                              opened << items.at(at).title;
+                          }});
     const TrendPlot plot = Figure(panel.GetTopFigure()).GetPlot();
     const int strip = plot.Box().top + 5;
     page.MoveTo({plot.SlotX(62), strip});
@@ -276,6 +283,7 @@ TEST_F(IndexTrend, TheIndexNewsLiesInTheTopStripFromThreeBeforeToTwoAfter)
     page.Type(Qt::Key_Escape);
     page.DoubleClick({plot.SlotX(62), strip});
     EXPECT_EQ(opened, QStringList{"公告"});
+    EXPECT_EQ(listed, QStringList({"早讯", "公告"}));
 }
 
 TEST_F(IndexTrend, TheCursorKeysAndTheDayKeysOfTheIndex)

@@ -536,7 +536,14 @@ TEST_F(OutlookBarTest, MaximisedKeepsTheSelectedFolder)
 
 TEST_F(OutlookBarTest, TheContextMenuActsOnTheLastFolderHitAndGreysOpenWhereItWouldDoNothing)
 {
-    bar.SetSelFolder(0);
+    // Folders without a window of their own leave their content area to the bar: empty space there.
+    COrvinCoolOutBarCtrl plain;
+    for (const char* name : {"行情", "资讯", "功能"})
+        plain.AddFolder(name, 0);
+    plain.resize(160, 300);
+    plain.show();
+    plain.SetAnimated(false);
+    plain.SetSelFolder(0);
     const auto rightClick = [&](QPoint at, bool openEnabled, const QString& choice) {
         test::ModalAnswerer user;
         user.Do<QMenu>([&](QMenu& menu) {
@@ -553,21 +560,44 @@ TEST_F(OutlookBarTest, TheContextMenuActsOnTheLastFolderHitAndGreysOpenWhereItWo
             }
             menu.close();
         });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar.mapToGlobal(at));
-        QApplication::sendEvent(&bar, &event);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, plain.mapToGlobal(at));
+        QApplication::sendEvent(&plain, &event);
     };
     // Empty space before any folder was hit: the commands have no folder to act on.
-    rightClick(bar.GetInsideRect().center(), true, "最大化");
+    rightClick(plain.GetInsideRect().center(), true, "最大化");
+    EXPECT_FALSE(plain.IsMaximized());
+    EXPECT_EQ(plain.GetSelFolder(), 0);
+    rightClick(plain.GetFolderRect(0).center(), false, {});   // the selected folder
+    rightClick(plain.GetFolderRect(2).center(), true, {});    // another one
+    rightClick(plain.GetInsideRect().center(), true, "打开"); // empty space: the folder hit before
+    EXPECT_EQ(plain.GetSelFolder(), 2);
+    rightClick(plain.GetInsideRect().center(), false, "最大化"); // now the selected one
+    ASSERT_TRUE(plain.IsMaximized());
+    rightClick(plain.GetFolderRect(2).center(), false, "还原"); // maximised: always grey
+    EXPECT_FALSE(plain.IsMaximized());
+}
+
+TEST_F(OutlookBarTest, ARightClickInAFoldersWindowBringsNoMenuOfTheBar)
+{
+    bar.SetSelFolder(1);
+    ASSERT_TRUE(trees[1]->isVisible());
+    {
+        // Any menu that came would be unanswered, and fail the test.
+        test::ModalAnswerer user;
+        QWidget* inside = trees[1]->viewport();
+        const QPoint at = inside->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, inside->mapToGlobal(at));
+        QApplication::sendEvent(inside, &event);
+    }
     EXPECT_FALSE(bar.IsMaximized());
-    EXPECT_EQ(bar.GetSelFolder(), 0);
-    rightClick(bar.GetFolderRect(0).center(), false, {});   // the selected folder
-    rightClick(bar.GetFolderRect(2).center(), true, {});    // another one
-    rightClick(bar.GetInsideRect().center(), true, "打开"); // empty space: the folder hit before
+    EXPECT_EQ(bar.GetSelFolder(), 1);
+    // The headers keep their menu.
+    test::ModalAnswerer user;
+    user.Choose("打开");
+    const QPoint header = bar.GetFolderRect(2).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, header, bar.mapToGlobal(header));
+    QApplication::sendEvent(&bar, &event);
     EXPECT_EQ(bar.GetSelFolder(), 2);
-    rightClick(bar.GetInsideRect().center(), false, "最大化"); // now the selected one
-    ASSERT_TRUE(bar.IsMaximized());
-    rightClick(bar.GetFolderRect(2).center(), false, "还原"); // maximised: always grey
-    EXPECT_FALSE(bar.IsMaximized());
 }
 
 TEST_F(OutlookBarTest, HeadersCarryTheBoxedGlyphWithItsKeyColourLeftTransparent)

@@ -59,11 +59,12 @@ protected:
 
     void ShowError(const QString& text, std::stop_token) override { m_told = text; }
     std::optional<ProxyLogin> AskProxyLogin(std::stop_token) override { return std::nullopt; }
-    bool Announce(const QString& notice, std::stop_token) override { return m_told = notice, true; }
+    bool Announce(const QString& notice, std::stop_token) override { return m_told = notice, m_announced = true; }
     void ShowProgress(qint64, qint64) override {}
     void GiveUp(const QString& text, const QString&, std::stop_token) override { m_told = text; }
 
     QString m_told;
+    bool m_announced = false;
 };
 
 TEST_F(UpdateSite, FileArrivesWholeFromEveryKindOfServer)
@@ -526,7 +527,10 @@ TEST_F(UpdateSite, UntrustedArchiveInstallsNothing)
     expectRefusal("签名");
     Publish(Http({}), {{"new", "1"}});
     IniFile(m_home.Path(kLoginIni)).RemoveKey("URL", "PublicKey");
+    m_announced = false;
     expectRefusal("公钥");
+    // Without a key nothing could be checked: the update is not announced, so the terminal is not closed for it.
+    EXPECT_FALSE(m_announced);
     Publish(Http({}), {{"new", "1"}, {"../../../../new", "1"}});
     expectRefusal("更新文件失败");
     RemoveTree(m_home.Path("Setting/tempath"));

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace kav {
@@ -116,13 +117,18 @@ CExRightListDlg::CExRightListDlg(QWidget* parent, Mode mode, QObject* notify)
     m_records = new QTreeWidget(this);
     m_records->setRootIsDecorated(false);
     m_records->setHeaderLabels({"除权日", "送股", "配股", "配股价", "红利"});
-    m_records->setColumnWidth(0, 87);
+    // 87 pixels hold the date beside its check box in a small font; in the list's own font it may need more.
+    const QStyle* style = m_records->style();
+    const int dateWidth = std::max(87, m_records->fontMetrics().horizontalAdvance("0000/00/00") +
+                                           style->pixelMetric(QStyle::PM_IndicatorWidth) +
+                                           2 * style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 12);
+    m_records->setColumnWidth(0, dateWidth);
     for (int column = 1; column < 5; ++column) {
         m_records->setColumnWidth(column, 48);
         m_records->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
     m_records->header()->setStretchLastSection(false);
-    m_records->setMinimumSize(87 + 4 * 48 + 8, 220);
+    m_records->setMinimumSize(dateWidth + 4 * 48 + 8, 220);
     grid->addLayout(title, 0, 1);
     grid->addWidget(m_stocks, 0, 0, 3, 1);
     grid->addWidget(m_records, 1, 1);
@@ -234,6 +240,9 @@ void CExRightListDlg::FillRecords()
             for (int column = 1; column < 5; ++column)
                 item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         }
+        // No date is cut short, whatever the style makes of the check box.
+        const QAbstractItemView* view = m_records;
+        m_records->setColumnWidth(0, std::max(m_records->columnWidth(0), view->sizeHintForColumn(0)));
     }
     m_filling = false;
 }

@@ -16,7 +16,11 @@
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTextBrowser>
+#include <QTextDocument>
+
+#include <cmath>
 
 namespace kav {
 namespace {
@@ -159,6 +163,11 @@ void CDlgPrompt::ShowText(const QString& text)
 {
     ShowControlsOf(PromptKind::Text);
     m_fixedTitle.clear();
+    setWindowTitle("信息提示");
+    m_box->Clear();
+    m_box->setStyleSheet("background: white;");
+    m_box->AppendLine(text, kBlack);
+    m_box->moveCursor(QTextCursor::Start);
     const QStringList lines = SplitText(text, "\r\n");
     if (!lines.isEmpty()) {
         const QFontMetrics metrics(m_box->font());
@@ -168,18 +177,26 @@ void CDlgPrompt::ShowText(const QString& text)
             widest = std::max(widest, metrics.horizontalAdvance(line));
         const QWidget* main = MainWindowOf(this);
         const QSize room = main ? main->size() : screen()->availableGeometry().size();
-        const int width = std::clamp(widest + 20, 200, std::max(200, room.width() - 40));
-        const int height =
-            std::clamp((lineHeight + 7) * (int(lines.size()) + 1) + 40, 100, std::max(100, room.height() - 40));
-        resize(width, height);
+        // The formula leaves room for the lines in a small font. The box draws them in its own, and a frame and
+        // margins come around them: the window is never narrower than the text unwrapped, nor shorter than all of
+        // its lines, blank ones included, while the main window has room.
+        const int frame = m_box->frameWidth();
+        // The box may take a scroll bar while it is laid out, which narrows it and wraps a line: the width has room
+        // for one, and the height a few pixels more than the text.
+        constexpr int kSlack = 4;
+        const int scrollBar = m_box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_box);
+        QTextDocument* document = m_box->document();
+        document->setTextWidth(-1);
+        const int unwrapped = int(std::ceil(document->idealWidth())) + 2 * frame + scrollBar + kSlack;
+        const int width = std::clamp(std::max(widest + 20, unwrapped), 200, std::max(200, room.width() - 40));
+        document->setTextWidth(width - 2 * frame - scrollBar);
+        const int buttons = m_close->sizeHint().height() + layout()->spacing() + layout()->contentsMargins().bottom();
+        const int height = std::max((lineHeight + 7) * (int(lines.size()) + 1) + 40,
+                                    int(std::ceil(document->size().height())) + 2 * frame + buttons + kSlack);
+        resize(width, std::clamp(height, 100, std::max(100, room.height() - 40)));
         const QRect around = main ? main->frameGeometry() : screen()->availableGeometry();
         move(around.center() - rect().center());
     }
-    setWindowTitle("信息提示");
-    m_box->Clear();
-    m_box->setStyleSheet("background: white;");
-    m_box->AppendLine(text, kBlack);
-    m_box->moveCursor(QTextCursor::Start);
     m_close->setFocus();
 }
 

@@ -50,8 +50,12 @@ bool InfoRequester::Ask(InfoQuery query)
         return false;
     m_asked = std::move(query);
     m_waiting = true;
-    m_silence.start();
+    m_silence.start(kAnswerWait);
     SendPacket(packet, send_flag::kAlsoLocal | send_flag::kAtOnce);
+    // Offline only the local copies answer, and they do before the send returns: without one nothing will, and the
+    // window says so at once rather than after the wait for a server. After the caller has shown its waiting notice.
+    if (m_waiting && GetConnectionCount() == 0)
+        m_silence.start(0);
     return true;
 }
 

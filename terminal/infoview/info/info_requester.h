@@ -22,7 +22,8 @@ public:
     /// A server answers within this; offline the local copies answer at once, or nothing does.
     static constexpr std::chrono::seconds kAnswerWait{4};
 
-    /// `silence` runs when the latest question has had no answer for kAnswerWait; a late answer still comes.
+    /// `silence` runs when the latest question has had no answer for kAnswerWait (offline, as soon as the local copies
+    /// had none); a late answer still comes.
     explicit InfoRequester(Listener listener, std::function<void()> silence = {});
     ~InfoRequester() override;
     Q_DISABLE_COPY_MOVE(InfoRequester)

@@ -362,6 +362,11 @@ void COrvinCoolOutBarCtrl::leaveEvent(QEvent* event)
 
 void COrvinCoolOutBarCtrl::contextMenuEvent(QContextMenuEvent* event)
 {
+    // A folder's window is a window of its own: a right click in it reaches the bar only because that window offers
+    // no menu, and the bar's menu, which acts on headers, has nothing to do there.
+    if (const QWidget* child = GetFolderChild();
+        child && child->isVisible() && child->geometry().contains(event->pos()))
+        return;
     // A click on empty space keeps the folder of the click before.
     if (int index = -1; HitTest(event->pos(), &index) != HitNothing)
         m_contextIndex = index;

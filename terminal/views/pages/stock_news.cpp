@@ -43,7 +43,7 @@ void CViewStockNews::mousePressEvent(QMouseEvent* event)
 {
     const InfoTitleRecord* item = event->button() == Qt::LeftButton ? ItemAt(event->pos().y()) : nullptr;
     if (item && Opener())
-        Opener()(m_stock, *item);
+        Opener()(m_stock, m_items, *item);
     QWidget::mousePressEvent(event);
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,9 @@ namespace kav {
 /// An A or B share of Shanghai or Shenzhen, on any of their boards.
 bool IsCompanyShare(MarketType market);
 
-/// Shows an item of the news panel; the information views provide it.
-using StockNewsOpener = std::function<void(const StockCode& stock, const InfoTitleRecord& item)>;
+/// Shows an item of the news panel among all of its items; the information views provide it.
+using StockNewsOpener =
+    std::function<void(const StockCode& stock, std::span<const InfoTitleRecord> items, const InfoTitleRecord& item)>;
 StockNewsOpener SetStockNewsOpener(StockNewsOpener opener);
 
 /// The titles of a stock's information items, below its intraday chart. A click opens one.
