@@ -80,18 +80,35 @@ bool AddPageToTabGroup(const QString& page)
         .Ok();
 }
 
-bool RemovePageFromTabGroups(const QString& page)
+namespace {
+
+/// Out of the one group, or of every group when none is named.
+bool RemovePage(const QString& page, const QString& only)
 {
     const QString name = page.trimmed();
     return GroupFile()
         .Edit([&](IniDocument& file) {
             for (const QString& group : file.Sections()) {
+                if (!only.isEmpty() && group != only)
+                    continue;
                 QStringList pages = PagesIn(file, group);
                 if (pages.removeAll(name) > 0)
                     WritePages(file, group, pages);
             }
         })
         .Ok();
+}
+
+} // namespace
+
+bool RemovePageFromTabGroups(const QString& page)
+{
+    return RemovePage(page, {});
+}
+
+bool RemovePageFromTabGroup(const QString& page, const QString& group)
+{
+    return !group.trimmed().isEmpty() && RemovePage(page, group.trimmed());
 }
 
 } // namespace kav

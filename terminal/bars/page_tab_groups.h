@@ -18,6 +18,8 @@ QStringList GetTabGroupPages(const QString& group);
 bool AddPageToTabGroup(const QString& page);
 /// Takes the page out of every group.
 bool RemovePageFromTabGroups(const QString& page);
+/// Takes the page out of that group alone.
+bool RemovePageFromTabGroup(const QString& page, const QString& group);
 
 } // namespace kav
 KAV_BARS_END_EXPORTS
