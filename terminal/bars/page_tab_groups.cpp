@@ -65,6 +65,24 @@ QStringList GetTabGroupPages(const QString& group)
     return PagesIn(*GroupFile().Snapshot(), group);
 }
 
+bool AddTabGroup(const QString& group)
+{
+    // A section name cannot hold the brackets of the file.
+    const QString name = group.trimmed();
+    if (name.isEmpty() || name.contains('[') || name.contains(']'))
+        return false;
+    // The default group is offered without a section.
+    if (name == kDefaultGroup)
+        return true;
+    return GroupFile()
+        .Edit([&](IniDocument& file) {
+            // The file keeps a header without keys: a key made and taken away again leaves the header alone.
+            if (!file.HasSection(name) && file.Set(name, "1", {}))
+                file.RemoveKey(name, "1");
+        })
+        .Ok();
+}
+
 bool AddPageToTabGroup(const QString& page)
 {
     const QString name = page.trimmed();

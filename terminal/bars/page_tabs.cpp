@@ -123,6 +123,8 @@ void CTabManagerWnd::ShowTabGroup()
 
 void CTabManagerWnd::SelectTabGroup(const QString& group)
 {
+    // A group that the user has just made is kept while it is still empty, or it would be gone with the next choice.
+    AddTabGroup(group);
     if (SetCurrentTabGroup(group))
         ShowTabGroup();
 }

@@ -810,6 +810,13 @@ TEST(PageTabs, TheDefaultGroupStaysOfferedWhileItHoldsNoPage)
     tabs.SelectTabGroup("盯盘");
     EXPECT_EQ(GetCurrentTabGroup(), "盯盘");
     EXPECT_EQ(GetTabGroups(), (QStringList{"默认分组", "盯盘"})) << "the way back";
+
+    tabs.SelectTabGroup("默认分组");
+    EXPECT_EQ(GetTabGroups(), (QStringList{"默认分组", "盯盘"})) << "a new group stays while it is empty";
+    EXPECT_TRUE(GetTabGroupPages("盯盘").isEmpty());
+    EXPECT_TRUE(AddPageToTabGroup("动态显示牌"));
+    EXPECT_EQ(GetTabGroupPages("默认分组"), QStringList{"动态显示牌"});
+    EXPECT_FALSE(AddTabGroup("[x]"));
 }
 
 } // namespace
