@@ -65,6 +65,24 @@ QStringList GetTabGroupPages(const QString& group)
     return PagesIn(*GroupFile().Snapshot(), group);
 }
 
+bool AddTabGroup(const QString& group)
+{
+    // A section name cannot hold the brackets of the file.
+    const QString name = group.trimmed();
+    if (name.isEmpty() || name.contains('[') || name.contains(']'))
+        return false;
+    // The default group is offered without a section.
+    if (name == kDefaultGroup)
+        return true;
+    return GroupFile()
+        .Edit([&](IniDocument& file) {
+            // The file keeps a header without keys: a key made and taken away again leaves the header alone.
+            if (!file.HasSection(name) && file.Set(name, "1", {}))
+                file.RemoveKey(name, "1");
+        })
+        .Ok();
+}
+
 bool AddPageToTabGroup(const QString& page)
 {
     const QString name = page.trimmed();
@@ -80,18 +98,35 @@ bool AddPageToTabGroup(const QString& page)
         .Ok();
 }
 
-bool RemovePageFromTabGroups(const QString& page)
+namespace {
+
+/// Out of the one group, or of every group when none is named.
+bool RemovePage(const QString& page, const QString& only)
 {
     const QString name = page.trimmed();
     return GroupFile()
         .Edit([&](IniDocument& file) {
             for (const QString& group : file.Sections()) {
+                if (!only.isEmpty() && group != only)
+                    continue;
                 QStringList pages = PagesIn(file, group);
                 if (pages.removeAll(name) > 0)
                     WritePages(file, group, pages);
             }
         })
         .Ok();
+}
+
+} // namespace
+
+bool RemovePageFromTabGroups(const QString& page)
+{
+    return RemovePage(page, {});
+}
+
+bool RemovePageFromTabGroup(const QString& page, const QString& group)
+{
+    return !group.trimmed().isEmpty() && RemovePage(page, group.trimmed());
 }
 
 } // namespace kav

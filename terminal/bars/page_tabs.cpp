@@ -123,6 +123,8 @@ void CTabManagerWnd::ShowTabGroup()
 
 void CTabManagerWnd::SelectTabGroup(const QString& group)
 {
+    // A group that the user has just made is kept while it is still empty, or it would be gone with the next choice.
+    AddTabGroup(group);
     if (SetCurrentTabGroup(group))
         ShowTabGroup();
 }
@@ -148,8 +150,8 @@ void CTabManagerWnd::contextMenuEvent(QContextMenuEvent* event)
         const QString title = TitleAt(index);
         const QString group = GetCurrentTabGroup();
         if (GetTabGroupPages(group).contains(title)) {
-            items.push_back({.text = QString("移出分组\"%1\"").arg(group), .run = [this, title] {
-                                 RemovePageFromTabGroups(title);
+            items.push_back({.text = QString("移出分组\"%1\"").arg(group), .run = [this, title, group] {
+                                 RemovePageFromTabGroup(title, group);
                                  ShowTabGroup();
                              }});
         } else if (CPageEntry entry; GetPageConfig().ReadPageEntry(title, entry) == PageSource::User) {
@@ -223,10 +225,15 @@ void CTabManagerWnd::Activate(int index)
 
 void CTabManagerWnd::Close(int index)
 {
-    if (QWidget* frame = FrameAt(index))
+    if (QWidget* frame = FrameAt(index)) {
         emit CloseRequested(frame);
-    else
-        RemoveAt(index);
+        return;
+    }
+    // The tab of a page that is not open stands for its place in the group in use: closing it gives that up, or the
+    // tab would come back with the group.
+    if (index >= 0)
+        RemovePageFromTabGroup(TitleAt(index), GetCurrentTabGroup());
+    RemoveAt(index);
 }
 
 void CTabManagerWnd::RemoveAt(int index)

@@ -774,6 +774,34 @@ TEST(PageTabs, ListTheGroupInUseAndForgetAPageThatCannotOpen)
     EXPECT_EQ(TabTitles(restarted), QStringList{"分时走势"});
 }
 
+TEST(PageTabs, ClosingTheTabOfAPageThatIsNotOpenTakesItOutOfTheGroupInUseForGood)
+{
+    TempHome home;
+    ASSERT_TRUE(IniFile(GetSettingFile("WindowTab.ini")).Edit([](IniDocument& file) {
+        file.Set("默认分组", "1", "动态显示牌");
+        file.Set("默认分组", "2", "我的页面");
+        file.Set("盯盘", "1", "我的页面");
+    }));
+    CTabManagerWnd tabs;
+    tabs.ShowTabGroup();
+    ASSERT_EQ(TabTitles(tabs), (QStringList{"动态显示牌", "我的页面"}));
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    QTest::mouseClick(&tabs, Qt::MiddleButton, {}, tabs.tabRect(1).center());
+    EXPECT_EQ(TabTitles(tabs), QStringList{"动态显示牌"});
+    EXPECT_EQ(GetTabGroupPages("默认分组"), QStringList{"动态显示牌"}) << "the tab comes back with its group";
+    EXPECT_EQ(GetTabGroupPages("盯盘"), QStringList{"我的页面"}) << "another group keeps it";
+
+    CTabManagerWnd restarted;
+    restarted.ShowTabGroup();
+    EXPECT_EQ(TabTitles(restarted), QStringList{"动态显示牌"});
+
+    EXPECT_TRUE(RemovePageFromTabGroup("我的页面", "默认分组"));
+    EXPECT_EQ(GetTabGroupPages("盯盘"), QStringList{"我的页面"});
+    EXPECT_TRUE(RemovePageFromTabGroup("我的页面", "盯盘"));
+    EXPECT_TRUE(GetTabGroupPages("盯盘").isEmpty());
+}
+
 TEST(PageTabs, TheDefaultGroupStaysOfferedWhileItHoldsNoPage)
 {
     TempHome home;
@@ -782,6 +810,13 @@ TEST(PageTabs, TheDefaultGroupStaysOfferedWhileItHoldsNoPage)
     tabs.SelectTabGroup("盯盘");
     EXPECT_EQ(GetCurrentTabGroup(), "盯盘");
     EXPECT_EQ(GetTabGroups(), (QStringList{"默认分组", "盯盘"})) << "the way back";
+
+    tabs.SelectTabGroup("默认分组");
+    EXPECT_EQ(GetTabGroups(), (QStringList{"默认分组", "盯盘"})) << "a new group stays while it is empty";
+    EXPECT_TRUE(GetTabGroupPages("盯盘").isEmpty());
+    EXPECT_TRUE(AddPageToTabGroup("动态显示牌"));
+    EXPECT_EQ(GetTabGroupPages("默认分组"), QStringList{"动态显示牌"});
+    EXPECT_FALSE(AddTabGroup("[x]"));
 }
 
 } // namespace
