@@ -10,12 +10,15 @@
 namespace kav {
 namespace {
 
-/// The moving-average groups that the page in front can put on its chart. Without a group the sub-menu stays out of
-/// the menu; the chart's own menu says "无均线" instead.
+/// The moving-average groups of the chart in front. Where there is none, the entry that says so goes to the page, so
+/// that only a page with a chart shows it.
 MenuItems MaGroupItems()
 {
     MenuItems items = BuildMaGroupMenu();
-    std::erase_if(items, [](const MenuItem& item) { return item.command == Command::NoMaGroup; });
+    for (MenuItem& item : items) {
+        if (item.command == Command::NoMaGroup)
+            item = {.text = item.text, .command = item.command};
+    }
     return items;
 }
 

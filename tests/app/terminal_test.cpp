@@ -4062,16 +4062,16 @@ TEST_F(Terminal, TheNoticesOfThePageAnswerByTheirCodeAndCollectWhatThePageAsks)
     EXPECT_EQ(file.Keys(style), written);
 }
 
-// The help menu offers the online help where it has a page to open: the information tree's entry, or the help folder
-// of the program's site, which it opens in the browser page.
+// The help menu always holds the online help, which can be chosen where it has a page to open: the information tree's
+// entry, or the help folder of the program's site, which it opens in the browser page.
 TEST_F(Terminal, TheOnlineHelpItemShowsWithAPageAndOpensIt)
 {
     MenuItems menus = BuildMainMenu(kGroupDomestic);
     const MenuItem* item = FindMenuItem(menus, Command::OnlineHelp);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->text, "网上帮助");
-    CommandState hidden{.id = Command::OnlineHelp, .text = {}, .checked = {}, .replacement = {}};
-    EXPECT_FALSE(QueryCommand(&View(), hidden)) << "as if nothing took it, so that the menu leaves it out";
+    EXPECT_TRUE(StateOf(Command::OnlineHelp).visible) << "the menu keeps it without a page to open";
+    EXPECT_FALSE(StateOf(Command::OnlineHelp).enabled);
 
     std::vector<QUrl> shown;
     SetWebPageMaker([&shown](QWidget* parent) { return new NotedPage(parent, shown); });

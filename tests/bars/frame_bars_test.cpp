@@ -17,6 +17,7 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/support/menu.h"
+#include "views/page/page_menus.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -346,6 +347,23 @@ TEST_F(Bars, EveryGroupHasTheSameMenusAndListsItsMarkets)
         EXPECT_EQ(FindMenuItem(menus, "180分钟线") != nullptr, group == kGroupForex);
         EXPECT_EQ(BuildMarketItems(group).size(), 1u);
     }
+}
+
+// Without a moving-average formula the technical-analysis menu still offers its group switch, saying that there is no
+// group, as the chart's own menu does; the page in front decides whether it shows.
+TEST_F(Bars, TheMovingAverageSwitchOfTheTechnicalAnalysisMenuSaysWhenThereIsNoGroup)
+{
+    MenuItems groups = BuildMaGroupMenu();
+    ASSERT_EQ(groups.size(), 1u) << "no group is set up here";
+    MenuItems menus = BuildMainMenu(kGroupDomestic);
+    MenuItems* tech = FindSubMenuByText(menus, "技术分析");
+    ASSERT_NE(tech, nullptr);
+    const MenuItems* shown = FindSubMenuByText(*tech, "均线组切换");
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->size(), 1u);
+    EXPECT_EQ(shown->front().text, "无均线");
+    EXPECT_EQ(shown->front().command, Command::NoMaGroup);
+    EXPECT_FALSE(shown->front().run) << "the page in front answers for it";
 }
 
 TEST_F(Bars, TheLinkCommandsOfAGroupStandInItsMenusUnderTheirOwnTexts)

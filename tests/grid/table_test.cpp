@@ -1689,17 +1689,29 @@ TEST_F(GridTable, ColumnsFitTheWidthInWholeCharactersOfTheirOwn)
         definitions.push_back(table.GetColumnObject(column)->GetColumnDef()->width);
     const int name = table.GetColumnIndexById(Column::Name);
     ASSERT_GE(name, 0);
+    // The code and the marks, when shown, have widths of their own.
+    const auto shares = [&](size_t column) {
+        const ColumnId id = table.GetColumnObject(int(column))->GetColumnId();
+        return id != Column::Name && id != Column::Code && id != Column::Warning && id != Column::Marker;
+    };
     table.resize(60, 300);
     table.FitColumnsToWidth();
-    EXPECT_EQ(widths(table), before);
+    for (size_t column = 0; column < before.size(); ++column) {
+        if (shares(column))
+            EXPECT_EQ(widths(table)[column], before[column]) << column;
+    }
     table.resize(2000, 300);
     table.FitColumnsToWidth();
     const std::vector<int> after = widths(table);
     ASSERT_EQ(after.size(), before.size());
-    const int grown = after[name == 0 ? 1 : 0] - before[name == 0 ? 1 : 0];
+    const auto first = std::ranges::find_if(std::views::iota(size_t(0), after.size()), shares);
+    ASSERT_NE(first, std::views::iota(size_t(0), after.size()).end());
+    const int grown = after[*first] - before[*first];
     EXPECT_GE(grown, 1);
-    for (size_t column = 0; column < after.size(); ++column)
-        EXPECT_EQ(after[column] - before[column], int(column) == name ? 0 : grown) << column;
+    for (size_t column = 0; column < after.size(); ++column) {
+        if (shares(column) || int(column) == name)
+            EXPECT_EQ(after[column] - before[column], shares(column) ? grown : 0) << column;
+    }
     EXPECT_EQ(table.GetColumnWidth(1),
               table.GetColumnObject(1)->GetWidthChars() * table.GetFontByKind(1).TextWidth("0"))
         << "the columns are sized from their widths";
@@ -1707,6 +1719,35 @@ TEST_F(GridTable, ColumnsFitTheWidthInWholeCharactersOfTheirOwn)
         EXPECT_EQ(table.GetColumnObject(column)->GetColumnDef()->width, definitions[column]) << column;
     TestTable other;
     EXPECT_EQ(widths(other), before) << "another report keeps the widths of the definitions";
+}
+
+// However wide the table, the warning and direction marks stay one character wide and the code nine, and their
+// definitions keep their widths.
+TEST_F(GridTable, FittingToTheWidthGivesTheMarksOneCharacterAndTheCodeNine)
+{
+    TestTable table;
+    for (const ColumnId id : {Column::Code, Column::Warning, Column::Marker}) {
+        if (table.GetColumnIndexById(id) < 0)
+            table.InsertColumn(id, -1);
+    }
+    const struct {
+        ColumnId id;
+        int chars;
+    } cases[] = {{Column::Code, 9}, {Column::Warning, 1}, {Column::Marker, 1}};
+    std::vector<int> definitions;
+    for (const auto& [id, chars] : cases) {
+        ASSERT_GE(table.GetColumnIndexById(id), 0) << id;
+        definitions.push_back(table.GetColumnObject(table.GetColumnIndexById(id))->GetColumnDef()->width);
+    }
+    for (const int width : {60, 2000}) {
+        table.resize(width, 300);
+        table.FitColumnsToWidth();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const CQXGridCell* header = table.GetColumnObject(table.GetColumnIndexById(cases[i].id));
+            EXPECT_EQ(header->GetWidthChars(), cases[i].chars) << cases[i].id << " at " << width;
+            EXPECT_EQ(header->GetColumnDef()->width, definitions[i]) << cases[i].id;
+        }
+    }
 }
 
 // Deleting the last rows of a user block leaves the block, empty; a table of another block writes nothing.

@@ -222,10 +222,10 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                                    },
                                .available = [key] { return !GetProfileString("单独菜单项连接", key).isEmpty(); }});
     }
-    // Shown where it has a page to open.
+    // Always in the help menu; it can be chosen where it has a page to open.
     commands.Add(Command::OnlineHelp, {.run = [&frame] { OpenOnlineHelp(frame); },
-                                       .update = OnUpdateOnlineHelp,
-                                       .available = [] { return !OnlineHelpLink().isEmpty(); }});
+                                       .enabled = [] { return !OnlineHelpLink().isEmpty(); },
+                                       .update = OnUpdateOnlineHelp});
     // The day's commentary of every source in one browser; the commentary window's page button sends this too.
     commands.Add(Command::Commentary, {.run = [&frame] { ShowStoredCommentary(frame); }});
     commands.Add(Command::Reservation, {.run = [&frame] { CDlgKVZiXunInfo(&frame).DoModal(); }});

@@ -161,11 +161,16 @@ void CQXGridTable::FitColumnsToWidth()
             width += each;
     }
     // The widths are this grid's own: the definitions are shared with every report, whose columns and stored widths
-    // a small grid that fills its width must not change. The name keeps its width.
+    // a small grid that fills its width must not change. The name keeps its width; the marks of a warning and of the
+    // direction take one character and the code nine, whatever room there is.
     for (int column = 0; column < count; ++column) {
         CQXGridCell& header = m_headers[column];
-        if (header.GetColumnDef() && header.GetColumnId() != Column::Name && header.GetWidthChars() != chars[column]) {
-            header.SetWidthOverride(chars[column]);
+        if (!header.GetColumnDef() || header.GetColumnId() == Column::Name)
+            continue;
+        const ColumnId id = header.GetColumnId();
+        const int width = id == Column::Warning || id == Column::Marker ? 1 : id == Column::Code ? 9 : chars[column];
+        if (header.GetWidthChars() != width) {
+            header.SetWidthOverride(width);
             SizeColumnFromDef(column);
         }
     }

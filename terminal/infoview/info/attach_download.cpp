@@ -185,7 +185,7 @@ bool IsOpenableAttachment(const QString& fileName)
     return std::ranges::any_of(kOpenableKinds, [&](const char* kind) { return suffix == kind; });
 }
 
-void CheckOpenCommand(const QString& fileName, QObject* receiver, std::function<void(bool found)> done)
+void HasOpenCommand(const QString& fileName, QObject* receiver, std::function<void(bool found)> done)
 {
     const QString query = QStandardPaths::findExecutable("xdg-mime");
     if (!IsOpenableAttachment(fileName) || query.isEmpty()) {
@@ -392,7 +392,7 @@ void CDlgDownloadAttachFile::OnInitDialog()
     }
     // The desktop answers later; the file is asked for at once only when a program of it can open the file and the
     // window's connection is up.
-    CheckOpenCommand(m_fileName, this, [this](bool found) {
+    HasOpenCommand(m_fileName, this, [this](bool found) {
         ShowProgramCheck(found);
         if (found && m_download->isEnabled())
             OnDownload();

@@ -108,7 +108,7 @@ bool IsOpenableAttachment(const QString& fileName);
 /// Whether the desktop has a program for the kind of the file; false for a kind that is never opened, and when the
 /// desktop does not answer within two seconds. The answer comes later, without blocking: `done` is called on the
 /// receiver's thread, and not at all once the receiver is gone.
-void CheckOpenCommand(const QString& fileName, QObject* receiver, std::function<void(bool found)> done);
+void HasOpenCommand(const QString& fileName, QObject* receiver, std::function<void(bool found)> done);
 
 /// The small window that fetches a file, shows the transfer, stores the file in a temporary place and opens it with
 /// the program that the desktop has for its kind. Its opener chooses the use:

@@ -33,7 +33,9 @@
 #include "views/view_classes.h"
 #include "views/view_id.h"
 
+#include <algorithm>
 #include <map>
+#include <ranges>
 
 namespace kav {
 namespace {
@@ -433,6 +435,14 @@ void CViewCutPage::AddPanelCommands()
                         GetTechAnalysis()->HasMainRegionFormula(FindMaGroup(id - Command::FirstMaGroup)->name);
              },
          .available = [](CommandId id) { return FindMaGroup(id - Command::FirstMaGroup) != nullptr; }});
+    // Says that there is no group to switch to, and does nothing.
+    commands.Add(Command::NoMaGroup, {.run = [] {},
+                                      .enabled = [] { return false; },
+                                      .available =
+                                          [] {
+                                              const int groups = Command::LastMaGroup - Command::FirstMaGroup + 1;
+                                              return std::ranges::none_of(std::views::iota(0, groups), FindMaGroup);
+                                          }});
     AddStarFieldRange(Command::StarFieldOptions + 1, Command::LastStarFieldCommand);
 
     const auto setTrendDisplay = [this](CommandId id) {

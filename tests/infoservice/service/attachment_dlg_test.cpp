@@ -172,7 +172,7 @@ TEST_F(Attachment, ProgramsAndScriptsAreNeverOpened)
         EXPECT_FALSE(IsOpenableAttachment(name)) << name;
         std::optional<bool> found;
         QObject context;
-        CheckOpenCommand(name, &context, [&](bool has) { found = has; });
+        HasOpenCommand(name, &context, [&](bool has) { found = has; });
         ASSERT_TRUE(WaitFor([&] { return found.has_value(); })) << name;
         EXPECT_FALSE(*found) << name;
         server.received.clear();
@@ -198,8 +198,8 @@ TEST_F(Attachment, AKindThatTheDesktopOpensIsAskedForAtOnce)
     std::optional<bool> pdf;
     std::optional<bool> xls;
     QObject context;
-    CheckOpenCommand("a.pdf", &context, [&](bool found) { pdf = found; });
-    CheckOpenCommand("b.xls", &context, [&](bool found) { xls = found; });
+    HasOpenCommand("a.pdf", &context, [&](bool found) { pdf = found; });
+    HasOpenCommand("b.xls", &context, [&](bool found) { xls = found; });
     EXPECT_TRUE(WaitFor([&] { return pdf && xls; }));
     EXPECT_EQ(pdf, true);
     EXPECT_EQ(xls, false);
@@ -279,7 +279,7 @@ TEST_F(Attachment, TheWindowStaysLiveWhileTheDesktopIsAsked)
     QFile::remove(go);
     std::optional<bool> found;
     QObject context;
-    CheckOpenCommand("late.pdf", &context, [&](bool has) { found = has; });
+    HasOpenCommand("late.pdf", &context, [&](bool has) { found = has; });
     EXPECT_TRUE(WaitFor([&] { return found.has_value(); }));
     EXPECT_EQ(found, false);
     home.WriteText("go", "");
