@@ -159,6 +159,16 @@ TEST(ExRights, TheStockListShowsTheStockThatThePageHandsOver)
     EXPECT_EQ(dialog.Stocks()->currentItem()->text(0), "贵州茅台");
     EXPECT_EQ(dialog.Records()->topLevelItemCount(), 1);
 
+    // A stock that the list leaves out (an index) marks no other stock's row, which then stays one click away.
+    page.CopyFrom(GetStockRecord(SampleMarkets::kShanghaiIndex));
+    dialog.SetStock(&page);
+    EXPECT_EQ(dialog.Stocks()->currentItem(), nullptr);
+    EXPECT_TRUE(dialog.Stocks()->selectedItems().isEmpty());
+    const QList<QTreeWidgetItem*> moutai = dialog.Stocks()->findItems("贵州茅台", Qt::MatchExactly);
+    ASSERT_EQ(moutai.size(), 1);
+    dialog.Stocks()->setCurrentItem(moutai.front());
+    EXPECT_EQ(dialog.Records()->topLevelItemCount(), 1);
+
     // The first stock of the list is then one click away.
     dialog.Stocks()->setCurrentItem(dialog.Stocks()->topLevelItem(0));
     EXPECT_EQ(dialog.Records()->topLevelItemCount(), 0) << first.toStdString() << " has no records";

@@ -206,17 +206,23 @@ void CExRightListDlg::SetStock(const StockRecord* stock)
     m_stock.CopyFrom(stock);
     m_name->setText(stock->GetName());
     if (m_mode == Mode::WithStockList) {
-        // A page hands over its own copy of the stock, so the row is found by the stock's code.
-        for (int row = 0; row < m_stocks->topLevelItemCount(); ++row) {
+        // A page hands over its own copy of the stock, so the row is found by the stock's code. A stock that the
+        // list leaves out marks no row: the one of the stock before would claim to be shown, and a click on it
+        // would change nothing.
+        QTreeWidgetItem* found = nullptr;
+        for (int row = 0; row < m_stocks->topLevelItemCount() && !found; ++row) {
             QTreeWidgetItem* item = m_stocks->topLevelItem(row);
             const auto* listed = static_cast<const StockRecord*>(item->data(0, kStockRole).value<const void*>());
-            if (listed && listed->stockCode == stock->stockCode) {
-                m_filling = true;
-                m_stocks->setCurrentItem(item);
-                m_stocks->scrollToItem(item);
-                m_filling = false;
-            }
+            if (listed && listed->stockCode == stock->stockCode)
+                found = item;
         }
+        m_filling = true;
+        m_stocks->setCurrentItem(found);
+        if (!found)
+            m_stocks->clearSelection();
+        else
+            m_stocks->scrollToItem(found);
+        m_filling = false;
     }
     FillRecords();
 }
