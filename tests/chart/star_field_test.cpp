@@ -4,6 +4,7 @@
 #include "comm/records/quotes.h"
 #include "comm/request_head.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/ini_helpers.h"
@@ -181,6 +182,20 @@ TEST_F(StarField, AnswersKeepDomesticStocksInXOrderAndDropTheRest)
     const QByteArray whole = BuildQuoteFieldsAnswer(head, {0x8, 0, {Quote(Markets::kPufa, 1)}});
     page.DeliverAnswer({.data = whole.chopped(2)});
     EXPECT_EQ(panel.GetStarItems().size(), 3);
+}
+
+// On paper the star field stands on white, inside its frame and around it, as the other charts do.
+TEST_F(StarField, OnPaperTheFieldStandsOnWhite)
+{
+    CCutStarField& panel = Open();
+    const QRect area = panel.GetFigure()->GetRect().ToQRect();
+    const QColor background = SchemeColor(ColorId::Background).ToQColor();
+    ASSERT_GT(CountPixels(page.Shot(), background, area), area.width() * area.height() / 2);
+    ASSERT_TRUE(CreatePrintSubstitutes());
+    const QImage paper = page.PaperShot();
+    DestroyPrintSubstitutes();
+    EXPECT_EQ(CountPixels(paper, background, area), 0);
+    EXPECT_GT(CountPixels(paper, Qt::white, area), area.width() * area.height() / 2);
 }
 
 TEST_F(StarField, ClicksKeysAndPushesFindTheStars)

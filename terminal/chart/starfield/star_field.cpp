@@ -209,7 +209,7 @@ void CDrawTStarField::Paint(CQXDC& dc)
     const auto [xColumn, yColumn] = m_owner.GetAxisColumns();
     const int xDecimals = StarAxisDecimals(xColumn, m_decimals);
     const int yDecimals = StarAxisDecimals(yColumn, m_decimals);
-    dc.FillSolidRect(GetRect(), SchemeColor(ColorId::Background));
+    dc.FillSolidRect(GetRect(), BackgroundFill(dc, SchemeColor(ColorId::Background)));
     // The rounded frame of the chart figures, with the painter over the plot; the legend row places it anew.
     m_painter->SetPlacement(GetRect(), m_plot);
     m_painter->BeginDraw(dc);
