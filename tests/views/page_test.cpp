@@ -1745,6 +1745,14 @@ TEST_F(PageTest, TheKLineMenuMovesTheChartAndHidesItsIndicators)
     EXPECT_FALSE(Page().GetTechAnalysis()->AnyFigureOfKind(IndicatorKind::Ordinary));
     items = menu();
     EXPECT_EQ(FindMenuItem(items, Command::ToggleIndicators)->text, "显示指标");
+
+    // The hidden net value of a stock that has none is no indicator to show: without the averages the item is off.
+    chart.ApplyLayout({});
+    ASSERT_TRUE(chart.FindFigureByName("净值"));
+    ASSERT_TRUE(chart.FindFigureByName("MA"));
+    ASSERT_TRUE(chart.DeleteFigure(chart.FindFigureByName("MA")->GetId()));
+    items = menu();
+    EXPECT_FALSE(FindMenuItem(items, Command::ToggleIndicators)->enabled);
 }
 
 TEST_F(PageTest, TheKLinesCommandsTakeTheirStatesFromTheChart)

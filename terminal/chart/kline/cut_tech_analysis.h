@@ -26,6 +26,7 @@ class CWekCoolTab;
 class DailyBigOrders;
 struct BigTradeRecord;
 class CDrawTechKLine;
+class CTechAnalysisObj;
 class FigureStack;
 enum class ChartKind : int;
 struct DropTarget;
@@ -195,6 +196,8 @@ public:
     bool AnyFigureOfKind(std::uint32_t kinds) const;
     /// Whether a figure of the main region, shown or hidden, has one of the IndicatorKind bits.
     bool HasFigureOfKind(std::uint32_t kinds) const;
+    /// Whether the main region holds an indicator that the show-or-hide command acts on.
+    bool CanToggleIndicators() const;
     /// The main chart cannot be deleted.
     bool DeleteFigure(std::int32_t id) override;
     /// Id -2 is the figure whose line is picked; flag 1 asks first. 2 when it was deleted, else 0.
@@ -347,6 +350,8 @@ private:
     void DeleteIndications(std::uint32_t kinds);
     void DeletePickedFigure();
     void ToggleMainIndicators();
+    /// The net value is shown only for the stocks that have one, whatever the command says.
+    bool IsToggledIndicator(const CTechAnalysisObj& indicator) const;
     /// Whether it was a command of the scales, which lay the panel out again.
     bool RunScaleCommand(CommandId command);
     /// The hit figure when there is one, else the first visible figure that takes it.

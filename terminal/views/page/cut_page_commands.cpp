@@ -512,7 +512,8 @@ void CViewCutPage::UpdateFigureCommand(CommandState& state) const
         break;
     case Command::DeleteSystemIndication: state.enabled = chart->HasFigureOfKind(IndicatorKind::Indication); break;
     case Command::ToggleIndicators:
-        state.enabled = chart->HasFigureOfKind(IndicatorKind::Ordinary);
+        // The hidden net value of a stock that has none is not one to show.
+        state.enabled = chart->CanToggleIndicators();
         state.text = chart->AnyFigureOfKind(IndicatorKind::Ordinary) ? "隐藏指标" : "显示指标";
         break;
     default: break;

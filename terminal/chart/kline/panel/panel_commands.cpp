@@ -253,12 +253,23 @@ void CCutTechAnalysis::ToggleMainIndicators()
 {
     const bool show = !AnyFigureOfKind(IndicatorKind::Ordinary);
     for (CDrawTechKLine* figure : m_stack->Region(m_stack->MainRegion())) {
-        const CTechAnalysisObj& indicator = *figure->GetIndicator();
-        const bool applies = indicator.GetName() != kNetValueIndicator || IsNetValueStock();
-        if (indicator.HasKind(IndicatorKind::Ordinary) && applies)
+        if (IsToggledIndicator(*figure->GetIndicator()))
             figure->Show(show);
     }
     Invalidate();
+}
+
+bool CCutTechAnalysis::IsToggledIndicator(const CTechAnalysisObj& indicator) const
+{
+    return indicator.HasKind(IndicatorKind::Ordinary) &&
+           (indicator.GetName() != kNetValueIndicator || IsNetValueStock());
+}
+
+bool CCutTechAnalysis::CanToggleIndicators() const
+{
+    return std::ranges::any_of(m_stack->Region(m_stack->MainRegion()), [this](const CDrawTechKLine* figure) {
+        return IsToggledIndicator(*figure->GetIndicator());
+    });
 }
 
 } // namespace kav
