@@ -248,7 +248,7 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                  }});
     // The update check of the service menu, as the settings file "update.ini" says.
     commands.Add(
-        42433, {.run = [&frame] {
+        Command::UpdateByUpdateIni, {.run = [&frame] {
             const std::optional<QString> value = IniFile(GetSettingFile("update.ini")).Value("更新设置", "是否更新");
             if (!value)
                 ShowMessageBox(&frame, "暂未取得版本信息", "Kavlo在线升级", {.icon = MessageIcon::Information});

@@ -511,6 +511,7 @@ enum : CommandId {
     SyncCustomStocks = 42429,
     CustomStockSettings = 42430,
     ShortTermMonitor = 42432,
+    UpdateByUpdateIni = 42433, ///< "自动升级" of the service menu, as "update.ini" of the settings says
     ConditionAlarmSwitch = 42434,
     ConditionAlarmSettings = 42435,
     ConditionAlarmList = 42436,
