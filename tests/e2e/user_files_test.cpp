@@ -163,9 +163,17 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     const QPoint rowClick(kRowClickX, firstRow.center().y());
 
     // The stock goes into a block of the user's from the row's menu, and the alarms' settings are saved.
-    for (const QStringList& step : SaveBlockAndAlarms(rowClick)) {
-        ASSERT_TRUE(desktop.Run(step));
-        QTest::qWait(600);
+    RightClick(rowClick);
+    OpenSubmenu(ClickAt(rowClick + kAddToBlock));
+    const QPoint submenu = rowClick + kIntoSubmenu;
+    ASSERT_TRUE(desktop.Run(QStringList{"mousemove", QString::number(submenu.x()), QString::number(submenu.y())} +
+                            ClickAt(rowClick + kOwnBlock)));
+    ASSERT_TRUE(MenuGoes()) << "the row's menu stays open";
+    for (const auto& [item, settings] : {std::pair(2, "市场雷达设置"), std::pair(5, "条件预警设置")}) {
+        ChooseAlarmMenuItem(item);
+        ASSERT_TRUE(HasKeys(settings)) << settings;
+        Press("Return");
+        ASSERT_TRUE(Goes(settings)) << settings;
     }
     EXPECT_TRUE(WaitFor([&] { return QFileInfo(OwnBlock()).size() == 12; })) << "the block is not saved";
     EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(AlarmFile()); })) << "the alarm settings are not saved";
