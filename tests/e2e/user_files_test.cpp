@@ -240,10 +240,9 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     // again.
     for (int tries = 0; tries < 3 && !desktop.FindWindow("打印").isEmpty(); ++tries) {
         ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", dialog}));
-        QTest::qWait(300);
+        ASSERT_TRUE(HasKeys("打印")) << "the print dialog does not take the keys";
         Press("alt+f");
-        Press("ctrl+a");
-        ASSERT_TRUE(desktop.Run({"type", "--delay", "10", pdf}));
+        TypeIntoField(pdf);
         desktop.Shot("files-print");
         Press("Return");
         if (WaitFor(printed, 10s))
