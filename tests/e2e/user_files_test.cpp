@@ -211,7 +211,7 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     Press("ctrl+f");
     EXPECT_TRUE(WaitFor([&] { return !desktop.FindWindow("公式管理").isEmpty(); })) << "no formula manager";
     Click(kNewFormula);
-    EXPECT_TRUE(WaitFor([&] { return !desktop.FindWindow("公式编辑器").isEmpty(); })) << "no formula editor";
+    ASSERT_TRUE(HasKeys("公式编辑器")) << "no formula editor";
     Click(kFormulaName);
     ASSERT_TRUE(desktop.Run({"type", "--delay", "20", "myavg"}));
     Click(kFormulaText);
