@@ -295,9 +295,8 @@ protected:
         OpenMenu({"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "3"});
     }
     /// Runs xdotool with the arguments, which open a menu, and waits for it: a window of the terminal that was not
-    /// shown before.
-    /// A menu that the terminal keeps may come back in the window that it had: the last one is waited out first, so
-    /// that a busy terminal that has not yet taken the last choice does not pass it off as the new one.
+    /// shown before. A menu that the terminal keeps comes back in the window that it had, so the last menu is waited
+    /// out first: a busy terminal that has not yet taken the last choice would pass it off as the new one.
     void OpenMenu(const QStringList& arguments) const
     {
         ASSERT_TRUE(MenuGoes()) << "the last menu stays open";
