@@ -56,10 +56,10 @@ protected:
         QStringList keys(downs, key);
         ChooseMenuItem(title, keys << "Return");
     }
+    /// A field of the window that has the keys: the click and the keys reach it in the order that they are sent.
     void Fill(QPoint field, const QString& text) const
     {
         Click(field);
-        QTest::qWait(200);
         ASSERT_TRUE(desktop.Run({"key", "ctrl+a"}));
         ASSERT_TRUE(desktop.Run({"type", "--delay", "30", text}));
     }
@@ -160,13 +160,16 @@ TEST_F(AfterTheClose, AnExRightsEventTypedInMovesTheBarsBeforeItOnTheAdjustedCha
 
     // 财务/除权数据 lists the events of the stock; 新增 asks for one, its date first.
     Menu(kToolsMenu, 6);
-    ASSERT_TRUE(Shows("财务/除权数据")) << "财务/除权数据 opens no window";
+    ASSERT_TRUE(HasKeys("财务/除权数据")) << "财务/除权数据 opens no window";
     const QRect editor = desktop.WindowGeometry(desktop.FindWindow("财务/除权数据"));
-    QTest::qWait(500);
     Click(editor.topLeft() + kAddEvent);
-    ASSERT_TRUE(WaitFor([&] { return !desktop.FindWindowsNamed("除权数据").isEmpty(); })) << "新增 asks for nothing";
-    const QPoint event = desktop.WindowGeometry(desktop.FindWindowsNamed("除权数据").value(0)).topLeft();
-    QTest::qWait(500);
+    // The date is typed once the window that asks for it has the keys.
+    QString asking;
+    ASSERT_TRUE(WaitFor([&] {
+        asking = desktop.FindWindowsNamed("除权数据").value(0);
+        return !asking.isEmpty() && desktop.FocusedWindow() == asking;
+    })) << "新增 asks for nothing";
+    const QPoint event = desktop.WindowGeometry(asking).topLeft();
     ASSERT_TRUE(desktop.Run({"key", "--delay", "50", "2", "0", "2", "5", "0", "7", "1", "5"}));
     Click(event + kBonusShares);
     ASSERT_TRUE(desktop.Run({"type", "--delay", "30", "10"}));
@@ -259,9 +262,8 @@ TEST_F(AfterTheClose, TheFuturesCalculatorWorksOutTheTradeAsByHand)
 {
     ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
     Menu(kToolsMenu, 12);
-    ASSERT_TRUE(Shows("期货计算器")) << "期货计算器 opens no window";
+    ASSERT_TRUE(HasKeys("期货计算器")) << "期货计算器 opens no window";
     const QPoint calculator = desktop.WindowGeometry(desktop.FindWindow("期货计算器")).topLeft();
-    QTest::qWait(500);
     Fill(calculator + kOpenPrice, "4000");
     Fill(calculator + kClosePrice, "4100");
     Fill(calculator + kLots, "5");
@@ -270,27 +272,27 @@ TEST_F(AfterTheClose, TheFuturesCalculatorWorksOutTheTradeAsByHand)
     ShotWhenChanged(typed, QRect(calculator + kFuturesResults.topLeft(), kFuturesResults.size()), "futures-calculated",
                     200);
     // Each result, copied from its field: 5 x 10 tonnes at 4000 and at 4100, 8% of each, 2 x 5 x 2 in fees, the
-    // difference less the fees, and the fee of 20 spread over 50 tonnes above the opening price.
-    const auto copied = [&](QPoint field) {
+    // difference less the fees, and the fee of 20 spread over 50 tonnes above the opening price. The clipboard still
+    // holds the last field's text until the copy has been taken, so the test waits for the text that it expects and
+    // shows what it found when that does not come.
+    const auto expectCopied = [&](QPoint field, const QString& expected) {
         Click(calculator + field);
-        QTest::qWait(200);
         EXPECT_TRUE(desktop.Run({"key", "ctrl+a", "ctrl+c"}));
-        QString text;
-        EXPECT_TRUE(WaitFor([&] { return !(text = desktop.Clipboard()).isEmpty(); }));
-        return text;
+        if (!WaitFor([&] { return desktop.Clipboard() == expected; }, 10s))
+            EXPECT_EQ(desktop.Clipboard(), expected);
     };
-    EXPECT_EQ(copied(kOpenMargin), "16000");
-    EXPECT_EQ(copied(kCloseMargin), "16400");
-    EXPECT_EQ(copied(kFee), "20");
-    EXPECT_EQ(copied(kOpenAmount), "200000");
-    EXPECT_EQ(copied(kCloseAmount), "205000");
-    EXPECT_EQ(copied(kProfit), "4980");
+    expectCopied(kOpenMargin, "16000");
+    expectCopied(kCloseMargin, "16400");
+    expectCopied(kFee, "20");
+    expectCopied(kOpenAmount, "200000");
+    expectCopied(kCloseAmount, "205000");
+    expectCopied(kProfit, "4980");
     // 4980 of 20 + 16000 + 16400 put up.
-    EXPECT_EQ(copied(kProfitRate), "15.3609");
-    EXPECT_EQ(copied(kBreakEven), "4000.4");
+    expectCopied(kProfitRate, "15.3609");
+    expectCopied(kBreakEven, "4000.4");
     // 1% of the opening price above the break-even, and 2% below it: the sample's minimum profit and maximum loss.
-    EXPECT_EQ(copied(kMinimumProfitPrice), "4040.4");
-    EXPECT_EQ(copied(kMaximumLossPrice), "3920.4");
+    expectCopied(kMinimumProfitPrice, "4040.4");
+    expectCopied(kMaximumLossPrice, "3920.4");
     Click(calculator + kCloseFutures);
     EXPECT_TRUE(Goes("期货计算器"));
     EXPECT_EQ(terminal.state(), QProcess::Running);

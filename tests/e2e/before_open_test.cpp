@@ -23,6 +23,19 @@ constexpr QRect kSectionText{0, 112, 1366, 600};
 
 class BeforeTheOpen : public TerminalTest {
 protected:
+    /// 数据下载 from the tools menu, with 所有品种 ticked in its tree: the picture once the window is drawn and the
+    /// tick shown, with the pointer away from the start button.
+    QImage OpenDownloadOfAllMarkets(const QString& name) const
+    {
+        ChooseMenuItem(kToolsMenu, {"Down", "Down", "Down", "Down", "Return"});
+        EXPECT_TRUE(HasKeys("下载")) << "数据下载 opens no window";
+        const QImage drawn = ShotWhen(name + "-shown", [](const QImage& now) {
+            return DrawnPixels(now, kMarketTree) > 300 && DrawnPixels(now, kStartStopCaption) > 20;
+        });
+        Click(kAllMarkets);
+        EXPECT_TRUE(desktop.Run({"mousemove", "550", "420"}));
+        return ShotWhenChanged(drawn, kMarketTree, name);
+    }
     /// The day history of the Shanghai and Shenzhen markets has never been downloaded here.
     void PrepareTerminal() override
     {
@@ -53,15 +66,8 @@ TEST_F(BeforeTheOpen, TheDownloadFillsTheHistoryOfTheWholeMarketWithProgress)
     ASSERT_GT(served.size(), 40);
     ASSERT_TRUE(DayFiles("terminal").isEmpty());
 
-    Click(kToolsMenu);
-    QTest::qWait(500);
-    ASSERT_TRUE(desktop.Run({"key", "--delay", "50", "Down", "Down", "Down", "Down", "Return"}));
-    ASSERT_TRUE(WaitFor([&] { return !desktop.FindWindow("下载").isEmpty(); })) << "数据下载 opens no window";
     // The day bars of every market, the whole history: the window's first choices.
-    QTest::qWait(500);
-    Click(kAllMarkets);
-    QTest::qWait(300);
-    const QImage ready = desktop.Shot("download-ready");
+    const QImage ready = OpenDownloadOfAllMarkets("download-ready");
     Click(kStartStop);
     ShotWhen("download-progress", [&](const QImage& now) { return ChangedPixels(ready, now, kProgress) > 500; });
     // Every stock's whole history is stored, as long as the server's.
@@ -109,20 +115,12 @@ TEST_F(StoppedDownload, StopsHalfwayAndASecondStartCompletesTheHistory)
     ASSERT_GT(served.size(), 60);
     ASSERT_EQ(DayFileCount(), 0);
 
-    Click(kToolsMenu);
-    QTest::qWait(500);
-    ASSERT_TRUE(desktop.Run({"key", "--delay", "50", "Down", "Down", "Down", "Down", "Return"}));
-    ASSERT_TRUE(WaitFor([&] { return !desktop.FindWindow("下载").isEmpty(); })) << "数据下载 opens no window";
-    QTest::qWait(500);
-    Click(kAllMarkets);
-    QTest::qWait(300);
     // The pointer rests away from the button, whose caption the test reads.
     const auto clickStartStop = [&] {
         Click(kStartStop);
         ASSERT_TRUE(desktop.Run({"mousemove", "550", "420"}));
     };
-    ASSERT_TRUE(desktop.Run({"mousemove", "550", "420"}));
-    const QImage ready = desktop.Shot("stop-ready");
+    const QImage ready = OpenDownloadOfAllMarkets("stop-ready");
     clickStartStop();
     const QImage downloading = ShotWhen(
         "stop-downloading", [&](const QImage& now) { return ChangedPixels(ready, now, kStartStopCaption) > 50; });

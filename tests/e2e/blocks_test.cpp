@@ -84,7 +84,6 @@ protected:
         ASSERT_TRUE(HasKeys("选择范围"));
         Press("shift+a");
         Press("End");
-        QTest::qWait(300);
         Click(kWatchBlockCheck);
         desktop.Shot("range-choice");
         Click(kRangeOk);
@@ -94,7 +93,6 @@ protected:
     void TypeDate(QPoint field, const QString& yyyymmdd) const
     {
         Click(field);
-        QTest::qWait(200);
         QStringList keys{"key", "--delay", "50", "Home", "Tab", "shift+Tab"};
         for (const QChar digit : yyyymmdd)
             keys << QString(digit);
@@ -129,7 +127,6 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
     Click(kAddCodes);
     ASSERT_TRUE(HasKeys("选择股票")) << "增加代码 opens no stock picker";
     Click(kShanghaiAGroup);
-    QTest::qWait(300);
     Click(kSecondStock);
     ASSERT_TRUE(desktop.Run({"keydown", "shift"}));
     Click(kThirdStock);
@@ -144,11 +141,9 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
 
     // The report's selected stock goes into the block with 加入到板块.
     Click({kRowClickX, firstRow.center().y() + 3 * firstRow.height()});
-    QTest::qWait(300);
     ChooseMenuItem(kQuoteMenuTitle, {"Up", "Up", "Up", "Up", "Up", "Return"});
     ASSERT_TRUE(HasKeys("添加到板块...")) << "加入到板块 opens no window";
     Click(kSecondBlock);
-    QTest::qWait(200);
     Click(kAddToBlockOk);
     ASSERT_TRUE(Goes("添加到板块..."));
     EXPECT_TRUE(WaitFor([&] { return BlockCodes(BlockFile(kBlock)).contains("600003"); }))

@@ -40,13 +40,9 @@ protected:
         using namespace condition_alarm;
         OpenConditionSettings();
         Click(kFormulaBox);
-        QTest::qWait(300);
         Click(kPeriodList);
-        QTest::qWait(300);
         Press("Return"); // the first period, 1分钟线
-        QTest::qWait(300);
         Click(kStocksTab);
-        QTest::qWait(500);
         AddStocksByWizard(kAddStocks, kStocks);
         Click(kPopUpOnHit);
         desktop.Shot("condition-settings");

@@ -123,10 +123,14 @@ TEST_P(Look, TheWorldIndexesTheComparisonTheOtherMarketsChartsAndTheIntradayLayo
     // 两股对比 of 技术分析, five up from its end past 未来预测..., which an intraday chart disables: by the keys, since
     // a short screen moves the long menu up.
     ChooseMenuItem(Scaled(scale, {233, 9}), {"Up", "Up", "Up", "Up", "Up", "Return"});
-    ASSERT_TRUE(WaitFor([&] { return !desktop.FindWindow("叠加股票").isEmpty(); })) << "no choice of the second stock";
+    ASSERT_TRUE(HasKeys("叠加股票")) << "no choice of the second stock";
     Type("600002");
-    QTest::qWait(500);
-    Press("Return"); // 是否切换到百分比坐标? Yes
+    // 是否切换到百分比坐标? Yes, once the question has the keys.
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList asking = desktop.FindWindowsNamed("提示");
+        return !asking.isEmpty() && desktop.FocusedWindow() == asking.first();
+    })) << "no question of the percentage scale";
+    Press("Return");
     constexpr QColor kOverlayBar{234, 234, 0};
     const QImage compared = Page("compare", "两股对比", trend,
                                  [&](const QImage& now) { return CountPixels(now, kOverlayBar, Window()) > Lines(); });
@@ -143,9 +147,8 @@ TEST_P(Look, TheWorldIndexesTheComparisonTheOtherMarketsChartsAndTheIntradayLayo
     // foreign stock's chart brings.
     Type("simus");
     ASSERT_TRUE(TitleHas("虚构美股"));
-    QTest::qWait(1'000);
-    Click(Scaled(scale, {100, 9})); // 行情报价
-    QTest::qWait(500);
+    const QPoint quoteMenu = Scaled(scale, {100, 9}); // 行情报价
+    OpenMenu({"mousemove", QString::number(quoteMenu.x()), QString::number(quoteMenu.y()), "click", "1"});
     Click(Scaled(scale, {140, 289})); // 全球股指报价, below the three stock pickers
     Page("world-indexes", "全球指数", futures);
 

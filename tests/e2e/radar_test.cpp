@@ -30,11 +30,8 @@ TEST_F(Radar, WatchedStocksRaiseHitsOnPushedQuotesAndTheListShowsThem)
     // itself on a hit.
     ChooseAlarmMenuItem(kSettingsItem);
     ASSERT_TRUE(Shows("市场雷达设置")) << "预警设置 opens no settings";
-    for (const QPoint step : {kOtherSettingsTab, kOwnStocksChoice}) {
-        QTest::qWait(300);
+    for (const QPoint step : {kOtherSettingsTab, kOwnStocksChoice})
         Click(step);
-    }
-    QTest::qWait(300);
     AddStocksByWizard(kAddStocks, kWatchedShares);
     Click(kPopUpOnHit);
     desktop.Shot("radar-settings");

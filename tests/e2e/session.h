@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 // The real terminal and quote server on a screen of their own, driven by keys and mouse and judged by what they show
@@ -271,11 +272,22 @@ protected:
         return WaitFor([&] { return desktop.FindWindow(title).isEmpty(); });
     }
     void Keys(const QStringList& keys) const { ASSERT_TRUE(desktop.Run(QStringList{"key", "--delay", "60"} + keys)); }
-    /// Opens the menu of the bar whose title is at that point, and presses the keys in it.
+    /// Opens the menu of the bar whose title is at that point, and presses the keys in it. Keys that end with Return
+    /// choose an item: the menu has gone, and the item done its work, before the test goes on.
     void ChooseMenuItem(QPoint title, const QStringList& keys) const
     {
         OpenMenu({"mousemove", QString::number(title.x()), QString::number(title.y()), "click", "1"});
         Keys(keys);
+        if (!keys.isEmpty() && keys.back() == "Return")
+            ASSERT_TRUE(MenuGoes()) << "the menu stays open";
+    }
+    /// A right click, and the keys in the menu that it opens; keys that end with Return wait for it to go.
+    void ChooseContextMenuItem(QPoint point, const QStringList& keys) const
+    {
+        RightClick(point);
+        Keys(keys);
+        if (!keys.isEmpty() && keys.back() == "Return")
+            ASSERT_TRUE(MenuGoes()) << "the menu stays open";
     }
     /// A right click, and the menu that it opens.
     void RightClick(QPoint point) const
@@ -283,15 +295,41 @@ protected:
         OpenMenu({"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "3"});
     }
     /// Runs xdotool with the arguments, which open a menu, and waits for it: a window of the terminal that was not
-    /// shown before.
+    /// shown before. A menu that the terminal keeps comes back in the window that it had, so the last menu is waited
+    /// out first: a busy terminal that has not yet taken the last choice would pass it off as the new one.
     void OpenMenu(const QStringList& arguments) const
+    {
+        ASSERT_TRUE(MenuGoes()) << "the last menu stays open";
+        const QStringList before = desktop.FindWindowsOfClass(kWindowClass);
+        ASSERT_TRUE(desktop.Run(arguments));
+        ASSERT_TRUE(WaitFor([&] {
+            const QStringList shown = desktop.FindWindowsOfClass(kWindowClass);
+            m_menu.clear();
+            std::ranges::copy_if(shown, std::back_inserter(m_menu),
+                                 [&](const QString& id) { return !before.contains(id); });
+            return !m_menu.isEmpty();
+        })) << "no menu opens";
+    }
+    /// Runs xdotool with the arguments, which open a submenu of the menu that is open, and waits for it.
+    void OpenSubmenu(const QStringList& arguments) const
     {
         const QStringList before = desktop.FindWindowsOfClass(kWindowClass);
         ASSERT_TRUE(desktop.Run(arguments));
         ASSERT_TRUE(WaitFor([&] {
             const QStringList shown = desktop.FindWindowsOfClass(kWindowClass);
             return std::ranges::any_of(shown, [&](const QString& id) { return !before.contains(id); });
-        })) << "no menu opens";
+        })) << "no submenu opens";
+    }
+    /// The windows of the menu that was opened last, its submenus with it, have gone.
+    bool MenuGoes() const
+    {
+        const bool gone = WaitFor([&] {
+            const QStringList shown = desktop.FindWindowsOfClass(kWindowClass);
+            return std::ranges::none_of(m_menu, [&](const QString& id) { return shown.contains(id); });
+        });
+        if (gone)
+            m_menu.clear();
+        return gone;
     }
     /// The item of 预警系统 so many places down from its top.
     void ChooseAlarmMenuItem(int downs) const
@@ -300,14 +338,13 @@ protected:
         ChooseMenuItem(kAlarmMenu, keys << "Return");
     }
     /// 增加 of an alarm settings page opens the keyboard wizard empty: each code typed there and Return put its stock
-    /// into the page's list.
+    /// into the page's list. The wizard lies inside the settings window, which takes the click, the keys and the
+    /// next click in the order that they come, however busy it is.
     void AddStocksByWizard(QPoint add, const QStringList& codes) const
     {
         for (const QString& code : codes) {
             Click(add);
-            QTest::qWait(400);
             Type(code);
-            QTest::qWait(400);
         }
     }
     bool Connected() const { return CountPixels(desktop.Shot(), kConnectedColour, kConnection) > 10; }
@@ -391,6 +428,8 @@ private:
     static constexpr char kWindowClass[] = "Kavlo";
     SessionOptions m_options;
     std::optional<PortHold> m_portHold;
+    /// The windows of the menu opened last.
+    mutable QStringList m_menu;
 };
 
 } // namespace kav

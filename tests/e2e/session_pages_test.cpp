@@ -80,29 +80,17 @@ TEST_F(SessionPages, ASplitPageOfFourUnitsShowsItsChartsItsTradesAndItsReportTog
     Press("Return");
     ASSERT_TRUE(Goes("新建页面"));
     ASSERT_TRUE(TitleHas("四格")) << qPrintable(Title());
-    QTest::qWait(500);
 
     // 单元操作: 右插入 cuts the page in two, 下插入 each half again.
-    RightClick({683, 300});
-    Keys({"Down", "Down", "Right", "Down", "Return"});
-    QTest::qWait(500);
-    for (const int x : {340, 1020}) {
-        RightClick({x, 300});
-        Keys({"Down", "Down", "Right", "Down", "Down", "Down", "Return"});
-        QTest::qWait(500);
-    }
+    ChooseContextMenuItem({683, 300}, {"Down", "Down", "Right", "Down", "Return"});
+    for (const int x : {340, 1020})
+        ChooseContextMenuItem({x, 300}, {"Down", "Down", "Right", "Down", "Down", "Down", "Return"});
     // 插入内容: 走势图, 日线图, 成交明细表, and 行情报价表's 沪深报价.
-    RightClick(kUpperLeft.center());
-    Keys({"Down", "Down", "Down", "Right", "Down", "Return"});
-    QTest::qWait(500);
-    RightClick(kUpperRight.center());
-    Keys({"Down", "Down", "Down", "Right", "Down", "Down", "Down", "Return"});
-    QTest::qWait(500);
-    RightClick(kLowerLeft.center());
-    Keys({"Down", "Down", "Down", "Right", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
-    QTest::qWait(500);
-    RightClick(kLowerRight.center());
-    Keys({"Down", "Down", "Down", "Right", "Right", "Return"});
+    ChooseContextMenuItem(kUpperLeft.center(), {"Down", "Down", "Down", "Right", "Down", "Return"});
+    ChooseContextMenuItem(kUpperRight.center(), {"Down", "Down", "Down", "Right", "Down", "Down", "Down", "Return"});
+    ChooseContextMenuItem(kLowerLeft.center(),
+                          {"Down", "Down", "Down", "Right", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    ChooseContextMenuItem(kLowerRight.center(), {"Down", "Down", "Down", "Right", "Right", "Return"});
 
     const QImage split = ShotWhen("split-four", [](const QImage& now) {
         return CountPixels(now, kPriceLine, kUpperLeft) > 300 && CountPixels(now, kFallingBar, kUpperRight) > 200 &&

@@ -163,9 +163,17 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     const QPoint rowClick(kRowClickX, firstRow.center().y());
 
     // The stock goes into a block of the user's from the row's menu, and the alarms' settings are saved.
-    for (const QStringList& step : SaveBlockAndAlarms(rowClick)) {
-        ASSERT_TRUE(desktop.Run(step));
-        QTest::qWait(600);
+    RightClick(rowClick);
+    OpenSubmenu(ClickAt(rowClick + kAddToBlock));
+    const QPoint submenu = rowClick + kIntoSubmenu;
+    ASSERT_TRUE(desktop.Run(QStringList{"mousemove", QString::number(submenu.x()), QString::number(submenu.y())} +
+                            ClickAt(rowClick + kOwnBlock)));
+    ASSERT_TRUE(MenuGoes()) << "the row's menu stays open";
+    for (const auto& [item, settings] : {std::pair(2, "市场雷达设置"), std::pair(5, "条件预警设置")}) {
+        ChooseAlarmMenuItem(item);
+        ASSERT_TRUE(HasKeys(settings)) << settings;
+        Press("Return");
+        ASSERT_TRUE(Goes(settings)) << settings;
     }
     EXPECT_TRUE(WaitFor([&] { return QFileInfo(OwnBlock()).size() == 12; })) << "the block is not saved";
     EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(AlarmFile()); })) << "the alarm settings are not saved";
@@ -203,7 +211,7 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     Press("ctrl+f");
     EXPECT_TRUE(WaitFor([&] { return !desktop.FindWindow("公式管理").isEmpty(); })) << "no formula manager";
     Click(kNewFormula);
-    EXPECT_TRUE(WaitFor([&] { return !desktop.FindWindow("公式编辑器").isEmpty(); })) << "no formula editor";
+    ASSERT_TRUE(HasKeys("公式编辑器")) << "no formula editor";
     Click(kFormulaName);
     ASSERT_TRUE(desktop.Run({"type", "--delay", "20", "myavg"}));
     Click(kFormulaText);
@@ -232,10 +240,9 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     // again.
     for (int tries = 0; tries < 3 && !desktop.FindWindow("打印").isEmpty(); ++tries) {
         ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", dialog}));
-        QTest::qWait(300);
+        ASSERT_TRUE(HasKeys("打印")) << "the print dialog does not take the keys";
         Press("alt+f");
-        Press("ctrl+a");
-        ASSERT_TRUE(desktop.Run({"type", "--delay", "10", pdf}));
+        TypeIntoField(pdf);
         desktop.Shot("files-print");
         Press("Return");
         if (WaitFor(printed, 10s))

@@ -256,14 +256,16 @@ TEST_F(BlockReport, AnAnswerForAnotherGridIsLeftAlone)
 TEST_F(BlockReport, APartOfALongAnswerMovesTheBarAndStartsTheWaitAgain)
 {
     CGridBlockReport grid;
-    grid.SetQuoteTimeout(300ms);
+    // A wait ten times the gap between the parts, so that a busy machine that runs the test late does not let it
+    // run out between two of them.
+    grid.SetQuoteTimeout(1s);
     Start(grid, Command::Open);
     ASSERT_TRUE(grid.IsWaitingForQuotes());
     // Parts keep coming for twice the wait; the report waits on, and takes nothing until the answer is whole.
-    for (int part = 1; part <= 6; ++part) {
+    for (int part = 1; part <= 20; ++part) {
         QTest::qWait(100);
         emit GetCommDataManager().EventOccurred(
-            ConnectionKind::Quote, CommEvent{.code = CommEventCode::Data, .received = part * 10, .total = 100});
+            ConnectionKind::Quote, CommEvent{.code = CommEventCode::Data, .received = part * 4, .total = 100});
         EXPECT_TRUE(grid.IsWaitingForQuotes()) << part;
     }
     EXPECT_TRUE(GetBlockData().nowData.empty());

@@ -194,8 +194,9 @@ TEST_F(DetailTable, PriceLevelsDrawBarsAgainstTheLargestVolumeBesideEqualBarColu
         EXPECT_LE(grid.GetBlockClientRect().width() - others - 2 - 2 * grid.GetColumnWidth(inner), 1);
     };
     barColumnsFill();
+    const int wide = grid.width();
     window.resize(window.width() - 300, window.height());
-    QTest::qWait(50);
+    ASSERT_TRUE(WaitFor([&] { return grid.width() < wide; })) << "the grid keeps its width";
     barColumnsFill();
 
     const QImage image = grid.grab().toImage();

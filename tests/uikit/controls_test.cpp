@@ -724,7 +724,7 @@ TEST(CommandToolBarTest, ANarrowBarMovesButtonsToItsExtensionInsteadOfCuttingThe
     };
     check();
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    QTest::qWait(50);
+    ProcessEvents(); // the layout that the new style asks for
     check();
 }
 TEST(HyperLinkTest, OpensWebAddressesAndRefusesPrograms)

@@ -71,20 +71,17 @@ TEST(SkinScrollBarTest, HeldArrowsStopAtTheirEndsButAPageNeverReachesTheMaximum)
         // A page of 10 never lets the position reach 100, so line-down goes on until release.
         HeldBar held({.minimum = 0, .maximum = 100, .page = 10, .position = 88});
         QTest::mousePress(&held.bar, Qt::LeftButton, {}, secondArrow);
-        QTest::qWait(900);
-        EXPECT_GE(held.Count(ScrollCode::LineDown), 4);
+        EXPECT_TRUE(WaitFor([&] { return held.Count(ScrollCode::LineDown) >= 4; }));
         const long sent = held.Count(ScrollCode::LineDown);
-        QTest::qWait(250);
-        EXPECT_GT(held.Count(ScrollCode::LineDown), sent);
+        EXPECT_TRUE(WaitFor([&] { return held.Count(ScrollCode::LineDown) > sent; }));
         QTest::mouseRelease(&held.bar, Qt::LeftButton, {}, secondArrow);
     }
     {
         // The first arrow stops repeating at the minimum.
         HeldBar held({.minimum = 0, .maximum = 100, .page = 10, .position = 2});
         QTest::mousePress(&held.bar, Qt::LeftButton, {}, firstArrow);
-        QTest::qWait(900);
+        EXPECT_TRUE(WaitFor([&] { return held.bar.value() == 0; }));
         const long sent = held.Count(ScrollCode::LineUp);
-        EXPECT_EQ(held.bar.value(), 0);
         QTest::qWait(300);
         EXPECT_EQ(held.Count(ScrollCode::LineUp), sent);
         EXPECT_LE(sent, 3);
@@ -97,10 +94,11 @@ TEST(SkinScrollBarTest, APagePressStopsUnderTheThumbAndADoubleClickScrollsOnce)
     HeldBar held({.minimum = 0, .maximum = 1000, .page = 100, .position = 0});
     const QPoint low(CSkinScrollBar::kThickness / 2, 200);
     QTest::mousePress(&held.bar, Qt::LeftButton, {}, low);
-    QTest::qWait(1500);
+    EXPECT_TRUE(WaitFor([&] {
+        return held.Count(ScrollCode::PageDown) >= 2 &&
+               (held.bar.GetThumbRect().contains(low) || held.bar.GetThumbRect().top() > low.y() - 40);
+    }));
     const long pages = held.Count(ScrollCode::PageDown);
-    EXPECT_GE(pages, 2);
-    EXPECT_TRUE(held.bar.GetThumbRect().contains(low) || held.bar.GetThumbRect().top() > low.y() - 40);
     QTest::qWait(300);
     EXPECT_EQ(held.Count(ScrollCode::PageDown), pages) << "the thumb is under the cursor";
     QTest::mouseRelease(&held.bar, Qt::LeftButton, {}, low);
@@ -164,9 +162,7 @@ TEST(SkinScrollCoverTest, ShortBarsHaveNoThumbEmptyOnesNoPictureAndClicksStillSc
 
     // Nothing to scroll: no picture, so the bar shows only what lies behind it.
     list.clear();
-    QTest::qWait(20);
-    const QImage empty = bar->grab().toImage();
-    EXPECT_EQ(CountPixels(empty, QColor(130, 130, 130)), 0);
+    EXPECT_TRUE(WaitFor([&] { return CountPixels(bar->grab().toImage(), QColor(130, 130, 130)) == 0; }));
 }
 
 } // namespace

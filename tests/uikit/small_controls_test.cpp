@@ -230,8 +230,7 @@ TEST(StockTipTest, ALongLineCountsTwiceAndAQuickSecondRequestOnlyMoves)
     tip.ShowTip(cursor, "标题", QString(60, QChar(u'长')));
     EXPECT_EQ(tip.Anchor(), QPoint(320, 300));
     EXPECT_GE(tip.height(), oneLine + 14) << "a line wider than 200 pixels counts as two or more";
-    QTest::qWait(StockToolTip::kDelayMs + 100);
-    EXPECT_TRUE(tip.isVisible());
+    EXPECT_TRUE(WaitFor([&] { return tip.isVisible(); }));
 
     // A middle click leaves it; a right click hides it.
     QTest::mouseClick(&tip, Qt::MiddleButton, {}, {40, 20});
