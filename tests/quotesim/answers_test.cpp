@@ -842,13 +842,36 @@ TEST_F(Answers, EachListIsPushedAsItsStocksTrade)
         Client& client = Connect(GetMarketKindOfCode(code));
         client.Send(BuildStockRequest(Head(type, code)));
         for (int push = 0; push < 2; ++push) {
-            const std::optional<QByteArray> answer = client.Take(type);
+            // Trades come at the market's pace; quotes also repeat as they stand.
+            const std::optional<QByteArray> answer = client.Take(type, std::chrono::seconds(40));
             ASSERT_TRUE(answer) << std::hex << int(type);
             EXPECT_EQ(PacketStock(*answer).marketType, code.marketType);
             // A Hong Kong trade says what kind of trade it was.
             if (type == RequestType::TickPush && IsHongKong(code.marketType))
                 EXPECT_EQ(ParseTickPush(*answer)->at(0).ticks.at(0).countOrInterest, quint32(' '));
         }
+    }
+}
+
+TEST_F(Answers, ATradeIsPushedOnceHoweverFastTheQuotesGo)
+{
+    // At this rate most quotes repeat what stands; a repeated quote is no new trade.
+    Serve(2000);
+    Client& client = Connect(ConnectionKind::Futures);
+    client.Send(BuildStockRequest(Head(RequestType::TickPush, kIndexFuture)));
+    std::vector<TickRecord> trades;
+    for (int push = 0; push < 3; ++push) {
+        const std::optional<QByteArray> answer = client.Take(RequestType::TickPush, std::chrono::seconds(30));
+        ASSERT_TRUE(answer);
+        const std::optional<std::vector<PushedTicks>> pushed = ParseTickPush(*answer);
+        ASSERT_TRUE(pushed && !pushed->empty() && !pushed->front().ticks.empty());
+        trades.push_back(pushed->front().ticks.back());
+    }
+    for (std::size_t i = 1; i < trades.size(); ++i) {
+        const TickRecord& before = trades[i - 1];
+        const TickRecord& after = trades[i];
+        EXPECT_LE(before.minute, after.minute) << i;
+        EXPECT_NE(before, after) << i;
     }
 }
 

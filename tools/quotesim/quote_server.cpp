@@ -129,6 +129,7 @@ void QuoteServer::PlayTrades()
                           [&](const StockCode& code) { return shown.contains(code); });
     const auto fresh = std::min<qint64>(due, std::ssize(m_unpushed));
     pushed.insert(m_unpushed.begin(), m_unpushed.begin() + fresh);
+    std::set<StockCode> traded = pushed;
     m_unpushed.erase(m_unpushed.begin(), m_unpushed.begin() + fresh);
     // The rest of the rate repeats quotes as they stand, over more stocks, so that the stream keeps its rate.
     const double watchedChance = kWatchedShare * std::min(1.0, double(watched.size()) / kBusyWatchList);
@@ -139,10 +140,11 @@ void QuoteServer::PlayTrades()
     m_quoteCount += std::max<qint64>(due, 0);
     // A stock that has not traded today has no quote to tell.
     std::erase_if(pushed, [this](const StockCode& code) { return !m_market.HasTraded(code); });
+    std::erase_if(traded, [this](const StockCode& code) { return !m_market.HasTraded(code); });
     if (pushed.empty())
         return;
     for (Session* session : sessions)
-        session->PushTrades(pushed);
+        session->PushTrades(pushed, traded);
 }
 
 } // namespace kav

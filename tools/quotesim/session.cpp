@@ -93,21 +93,21 @@ std::vector<StockCode> Session::WatchedStocks() const
     return {quotes->second.stocks.begin(), quotes->second.stocks.end()};
 }
 
-void Session::PushTrades(const std::set<StockCode>& traded)
+void Session::PushTrades(const std::set<StockCode>& pushed, const std::set<StockCode>& traded)
 {
     if (m_socket->bytesToWrite() > kLargestBacklog)
         return;
-    for (const auto& [_, subscription] : m_subscriptions)
-        Push(subscription, traded);
-    PushBigTrades(traded);
+    for (const auto& [type, subscription] : m_subscriptions)
+        Push(subscription, type == RequestType::TickPush ? traded : pushed);
+    PushBigTrades(pushed);
     for (const auto& [mask, registration] : m_registrations) {
         std::vector<const TradingDay*> days;
-        for (const StockCode& code : traded) {
+        for (const StockCode& code : pushed) {
             if (registration.stocks.contains(code))
                 days.push_back(m_market.Today(code));
         }
         if (mask == kAllAlertsMask || mask == kStockAlertsMask) {
-            if (QByteArray push = BuildAlertPush(m_market, registration.head, mask, traded); !push.isEmpty())
+            if (QByteArray push = BuildAlertPush(m_market, registration.head, mask, pushed); !push.isEmpty())
                 SendAnswers({std::move(push)});
             continue;
         }

@@ -32,7 +32,9 @@ public:
 
     /// The stocks of its quote subscription.
     std::vector<StockCode> WatchedStocks() const;
-    void PushTrades(const std::set<StockCode>& traded);
+    /// Pushes the quotes of `pushed`, of which only `traded` have traded since they were last pushed: the others
+    /// repeat their quotes, and a trade is pushed once.
+    void PushTrades(const std::set<StockCode>& pushed, const std::set<StockCode>& traded);
     /// Tells a logged-in client the new code tables of those markets of its group, which have moved to another day.
     void PushCodeTables(std::span<const MarketType> markets);
     /// An unasked answer, such as an information prompt (0x0906), to a client logged in for the domestic markets.
