@@ -359,8 +359,10 @@ TEST_F(TechPanelTest, MoveLeftAndRightShiftTheWindowByAQuarter)
     EXPECT_EQ(main.GetFirstVisible(), first - visible / 4);
     EXPECT_TRUE(panel.OnCommand(Command::MoveLeft));
     EXPECT_EQ(main.GetFirstVisible(), first - 2 * (visible / 4));
+    // Right, the cursor goes a quarter past the window's end and the window ends on it.
     EXPECT_TRUE(panel.OnCommand(Command::MoveRight));
-    EXPECT_EQ(main.GetFirstVisible(), first - visible / 4);
+    EXPECT_EQ(main.GetFirstVisible(), first - visible / 4 + 1);
+    EXPECT_EQ(main.GetCursorIndex(), main.GetVisibleEnd() - 1);
     ExpectOneWindow();
 }
 

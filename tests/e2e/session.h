@@ -276,10 +276,22 @@ protected:
     /// choose an item: the menu has gone, and the item done its work, before the test goes on.
     void ChooseMenuItem(QPoint title, const QStringList& keys) const
     {
-        OpenMenu({"mousemove", QString::number(title.x()), QString::number(title.y()), "click", "1"});
-        Keys(keys);
-        if (!keys.isEmpty() && keys.back() == "Return")
-            ASSERT_TRUE(MenuGoes()) << "the menu stays open";
+        for (int attempt = 1;; ++attempt) {
+            OpenMenu({"mousemove", QString::number(title.x()), QString::number(title.y()), "click", "1"});
+            Keys(keys);
+            if (keys.isEmpty() || keys.back() != "Return" || MenuGoes())
+                return;
+            // A loaded terminal can show its menu before the menu has the keyboard, and the first keys then go to the
+            // window behind it, so that Return lands on an item with a submenu. While the menu is open nothing has
+            // been chosen: it is closed a level at a time, and the choice made again.
+            ASSERT_LT(attempt, 3) << "the menu stays open";
+            bool closed = false;
+            for (int level = 0; level < 3 && !closed; ++level) {
+                Keys({"Escape"});
+                closed = MenuGoes();
+            }
+            ASSERT_TRUE(closed) << "the menu does not close";
+        }
     }
     /// A right click, and the keys in the menu that it opens; keys that end with Return wait for it to go.
     void ChooseContextMenuItem(QPoint point, const QStringList& keys) const

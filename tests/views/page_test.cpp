@@ -1734,6 +1734,12 @@ TEST_F(PageTest, TheKLineMenuMovesTheChartAndHidesItsIndicators)
     EXPECT_EQ(price.GetFirstVisible(), first - visible / 4);
     ASSERT_TRUE(choose(Command::MoveRight));
     EXPECT_EQ(price.GetFirstVisible(), first);
+    EXPECT_EQ(price.GetCursorIndex(), price.GetDataCount() - 1) << "the cursor goes with the window";
+    // A quarter before the first bar is no bar: the window stays where it is.
+    chart.FindFigureByName("KLINE")->MoveCursorTo(visible / 8, nullptr);
+    ASSERT_EQ(price.GetFirstVisible(), visible / 8);
+    ASSERT_TRUE(choose(Command::MoveLeft));
+    EXPECT_EQ(price.GetFirstVisible(), visible / 8);
 
     // The indicator item says what it will do, and does it.
     MenuItems items = menu();

@@ -228,11 +228,24 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
         options.compressed = command == Command::CompressedSeries;
         SetDisplayOptions(options);
         return false;
-    case Command::MoveLeft: ScrollTo(main.GetFirstVisible() - main.GetVisibleCount() / 4); return true;
-    case Command::MoveRight:
-        ScrollTo(std::min(main.GetFirstVisible() + main.GetVisibleCount() / 4,
-                          main.GetDataCount() - main.GetVisibleCount()));
+    case Command::MoveLeft:
+    case Command::MoveRight: {
+        // Each figure's cursor goes a quarter of the main figure's bars past its window, which follows it; a cursor
+        // before the first bar leaves the window where it is. Past the last bar there is nothing to point at.
+        const int quarter = main.GetVisibleCount() / 4;
+        const FigureStack::Figures figures = m_stack->All();
+        for (auto figure = figures.rbegin(); figure != figures.rend(); ++figure) {
+            CDrawTechKLine& each = **figure;
+            const int index =
+                command == Command::MoveLeft
+                    ? each.GetFirstVisible() - quarter
+                    : std::min(each.GetFirstVisible() + each.GetVisibleCount() + quarter, each.GetDataCount() - 1);
+            each.MoveCursorTo(index, View());
+        }
+        UpdateCursorTips();
+        Invalidate();
         return true;
+    }
     case Command::DeleteIndications:
         DeleteOverlayFigures();
         DeleteIndications(IndicatorKind::Special);
