@@ -514,7 +514,7 @@ TEST_F(CompositeRanking, AGridTakesOnlyThePartWhoseMaskIsItsListsOwn)
     ASSERT_EQ(quick.GetRankingRecord()->mask, 0x4);
     const auto part = [](quint16 mask, int rows) {
         RankingsAnswer answer{.listMask = mask, .rowsPerList = rows};
-        answer.rows.resize(std::size_t(std::max(std::popcount(mask), 1) * rows), {kStock, 0, 1000});
+        answer.rows.resize(std::size_t(std::max(std::popcount(mask), 1)) * std::size_t(rows), {kStock, 0, 1000});
         return answer;
     };
     const struct {
