@@ -98,35 +98,36 @@ MenuItems KLineMenu(MenuMarket market)
         {"1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日线", "周线", "月线", "多日线图"}, Command::FirstPeriod);
     const MenuItems chartKinds =
         NumberedItems({"Ｋ线图", "收盘价线", "美国线", "宝塔线", "压缩线"}, Command::CandleChart);
-    return Join({{{"返回\tEsc", Command::Back}, {"分时走势\tF5", Command::TrendPage}},
-                 // Filled by CViewCutPage::BuildIndicatorMenus.
-                 {SubMenu("常用指标", {{"设置常用指标", Command::CommonIndicatorSettings}}),
-                  SubMenu("均线组切换", {{"无均线", Command::NoMaGroup}}),
-                  SubMenu("指标图选择", {}),
-                  {"选择其他指标...", Command::ChooseIndicator},
-                  // The page names the last one "隐藏指标" or "显示指标", as the price chart shows its indicators or not.
-                  {"删除指示", Command::DeleteSystemIndication},
-                  {"显隐指标", Command::ToggleIndicators}},
-                 {SubMenu("分析周期", AsChoices(periods)),
-                  SubMenu("主图类型", AsChoices(chartKinds)),
-                  SubMenu("主图坐标", {{"普通坐标", Command::PlainScale},
-                                       {"百分比坐标", Command::PercentScale},
-                                       {"对数坐标", Command::LogarithmicScale},
-                                       {"翻转坐标", Command::FlipScale}}),
-                  SubMenu("复权处理", AsChoices({{"前复权", Command::AdjustForward},
-                                                 {"后复权", Command::AdjustBackward},
-                                                 {"除权", Command::AdjustNone}})),
-                  {"叠加股票", Command::OverlayStock},
-                  {"修改数据", Command::ModifyData},
-                  {"放大镜", Command::ToggleMagnifier},
-                  {"平移画面", Command::PanChart},
-                  {"放大\t↑", Command::ZoomIn},
-                  {"缩小\t↓", Command::ZoomOut},
-                  {"左移", Command::MoveLeft},
-                  {"右移", Command::MoveRight}},
-                 StockPageItems(market),
-                 KeepStockItems(market),
-                 {{"右侧信息栏", Command::ToggleRightPanel}}});
+    return Join(
+        {{{"返回\tEsc", Command::Back}, {"分时走势\tF5", Command::TrendPage}},
+         // Filled by CViewCutPage::BuildIndicatorMenus.
+         {SubMenu("常用指标", {{"设置常用指标", Command::CommonIndicatorSettings}}),
+          SubMenu("均线组切换", {{"无均线", Command::NoMaGroup}}),
+          SubMenu("指标图选择", {}),
+          {"选择其他指标...", Command::ChooseIndicator},
+          // The page names the last one "隐藏指标" or "显示指标", as the price chart shows its indicators or not.
+          {"删除指示", Command::DeleteSystemIndication},
+          {"显隐指标", Command::ToggleIndicators}},
+         {SubMenu("分析周期", AsChoices(periods)),
+          SubMenu("主图类型", AsChoices(chartKinds)),
+          SubMenu("主图坐标", {{"普通坐标", Command::PlainScale},
+                               {"百分比坐标", Command::PercentScale},
+                               {"对数坐标", Command::LogarithmicScale},
+                               {"翻转坐标", Command::FlipScale}}),
+          SubMenu("复权处理", AsChoices({{"前复权", Command::AdjustForward},
+                                         {"后复权", Command::AdjustBackward},
+                                         {"除权", Command::AdjustNone}})),
+          {"叠加股票", Command::OverlayStock},
+          {"修改数据", Command::ModifyData},
+          {"放大镜", Command::ToggleMagnifier},
+          {"平移画面", Command::PanChart},
+          {"放大\t↑", Command::ZoomIn},
+          {"缩小\t↓", Command::ZoomOut},
+          {"左移", Command::MoveLeft},
+          {"右移", Command::MoveRight}},
+         StockPageItems(market),
+         KeepStockItems(market),
+         {{"右侧信息栏", Command::ToggleRightPanel}}});
 }
 
 MenuItems ReportMenu(MenuMarket market)
