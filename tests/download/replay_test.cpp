@@ -2,6 +2,7 @@
 #include "comm/answer.h"
 #include "comm/records/kline.h"
 #include "download/replay/replay_dialog.h"
+#include "platform/clock.h"
 #include "tests/support/temp_home.h"
 #include "tests/trend/support/trend_fixture.h"
 #include "tests/views/support/test_desk.h"
@@ -187,6 +188,35 @@ TEST_F(IntradayReplay, ItStartsAtThePickedMinuteAndShowsTheMinutesUpToItsPositio
     EXPECT_TRUE(
         atPosition.contains('|' + PriceCaption({}, thirtieth, stock, ColorId::TrendPriceLine).ValueText() + '|'))
         << atPosition.toStdString();
+}
+
+// The present stops a replay of its own day at its minute, but not one of a day that is over, even on the first day of
+// the next year, where the minutes' keys, which carry no year, would put the present before the day's first minute.
+TEST_F(IntradayReplay, ThePresentStopsOnlyAReplayOfItsOwnDay)
+{
+    ASSERT_NE(panel, nullptr);
+    const TrendData& day = panel->GetTrendData();
+    const QDateTime fortieth = day.SlotToTime(40);
+    ASSERT_TRUE(fortieth.isValid());
+    const struct {
+        QDateTime now;
+        int end;
+    } cases[] = {
+        {fortieth, 41},
+        {QDateTime(fortieth.date().addDays(1), QTime(8, 0)), 60},
+        {QDateTime(QDate(fortieth.date().year() + 1, 1, 1), QTime(0, 30)), 60},
+    };
+    for (const auto& row : cases) {
+        const ScopedClock clock(row.now);
+        CReplayDlg dialog(&Page(), &Page());
+        dialog.RunCommand(kReplayPlay);
+        ASSERT_EQ(dialog.Position(), 0);
+        for (int tick = 0; tick < 60; ++tick)
+            dialog.OnTimer();
+        EXPECT_EQ(dialog.Position(), row.end) << row.now.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(dialog.IsPlaying(), row.end == 60) << row.now.toString(Qt::ISODate).toStdString();
+        dialog.reject();
+    }
 }
 
 } // namespace

@@ -259,7 +259,7 @@ void CReplayDlg::OnTimer()
 {
     const int position = Position();
     int count = BarCount();
-    const int limit = FindTime(Now());
+    const int limit = PresentLimit();
     // The present is as far as a replay goes.
     if (limit >= 0 && limit + 1 < count)
         count = limit + 1;
@@ -279,6 +279,20 @@ int CReplayDlg::FindTime(const QDateTime& time) const
             return index;
     }
     return -1;
+}
+
+int CReplayDlg::PresentLimit() const
+{
+    const QDateTime now = Now();
+    // A day that is over is not cut short by the present. The key of a minute carries no year: on the first day of a
+    // year the present would be nearest to the first minute of the year before's last day, and the replay would stop
+    // there.
+    if (const auto* trend = dynamic_cast<const TrendFigure*>(m_figures.empty() ? nullptr : m_figures.front())) {
+        const QDateTime last = trend->GetReplayTime(trend->GetReplayEnd() - 1);
+        if (last.isValid() && last < now)
+            return -1;
+    }
+    return FindTime(now);
 }
 
 void CReplayDlg::OnGo()

@@ -70,6 +70,9 @@ private:
     void UpdatePosition();
     /// The first figure's index of that date and time, as the figures find it; -1 when none does.
     int FindTime(const QDateTime& time) const;
+    /// The index of the present in the replayed history, as far as a replay may go; -1 when the present is past the
+    /// last minute of an intraday figure's day.
+    int PresentLimit() const;
 
     CViewCutPage* m_page;
     std::vector<CQXMinuteFigure*> m_figures;

@@ -106,6 +106,8 @@ public:
     /// The time key of a slot (see TrendReplayKey), and the slot nearest to such a key; -1 when none has a time.
     std::optional<std::uint32_t> GetReplayDate(int index) const override;
     int FindReplayIndex(std::uint32_t key) const override;
+    /// The date and time of a replay slot; invalid beyond the filled ones.
+    QDateTime GetReplayTime(int index) const;
 
     void Draw(CQXDC& dc, CQXView* view) override;
     /// Frame, scales, time axis and lines: the figure without the user's line drawings.

@@ -52,12 +52,17 @@ void TrendFigure::SetReplayPosition(int position)
     Invalidate();
 }
 
-std::optional<std::uint32_t> TrendFigure::GetReplayDate(int index) const
+QDateTime TrendFigure::GetReplayTime(int index) const
 {
     const int slot = m_replay.start + index;
     if (!m_data || index < 0 || slot >= Data().Filled())
-        return std::nullopt;
-    const QDateTime time = Data().SlotToTime(slot);
+        return {};
+    return Data().SlotToTime(slot);
+}
+
+std::optional<std::uint32_t> TrendFigure::GetReplayDate(int index) const
+{
+    const QDateTime time = GetReplayTime(index);
     return time.isValid() ? std::optional(TrendReplayKey(time)) : std::nullopt;
 }
 
