@@ -1,6 +1,7 @@
 #include "tests/e2e/condition_alarm.h"
 
 #include <QDirIterator>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QThread>
@@ -117,6 +118,27 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
     }
     bool LineShown(const QImage& now) const { return CountPixels(now, kLineColour, kChart) > 200; }
+    /// The selected line's handle, a small square in the inverse of the chart's colours, stands at the point. A line
+    /// follows the mouse while it is dragged, and its picture of a point on the way, which a busy terminal shows for a
+    /// while, runs close to the final line; only the handle tells the line that the drag left.
+    static bool HandleAt(const QImage& now, QPoint point)
+    {
+        // Half a bar either way, as the handle stands on the middle of the nearest bar, and the mark's half.
+        const QRect around(point - QPoint(8, 8), QSize(17, 17));
+        QHash<QRgb, int> counts;
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            for (int x = around.left(); x <= around.right(); ++x)
+                ++counts[now.pixel(x, y)];
+        }
+        QRgb background = 0;
+        for (auto colour = counts.cbegin(); colour != counts.cend(); ++colour) {
+            if (colour.value() > counts.value(background))
+                background = colour.key();
+        }
+        // The mark has 25 pixels, of which the line, inverted too, takes a few.
+        constexpr int kLeastMarkPixels = 12;
+        return counts.value(~background | 0xff000000U) >= kLeastMarkPixels;
+    }
 
     /// Everything that the user made in the first session, seen again in a later one without a server.
     void ExpectTheDayIsKept(const QString& name)
@@ -364,7 +386,8 @@ TEST_F(RedownloadedHistory, ASavedLineStaysOnItsDatesWhenTheHistoryIsDownloadedA
     ASSERT_GT(buttons.size(), size_t(kSaveButton)) << "the drawing bar shows " << buttons.size() << " buttons";
     Click(buttons[kStraightLineButton]);
     Drag(kLineStart, kLineEnd);
-    const QImage before = ShotWhen("redownload-line", [&](const QImage& now) { return LineShown(now); });
+    const QImage before =
+        ShotWhen("redownload-line", [&](const QImage& now) { return LineShown(now) && HandleAt(now, kLineEnd); });
     const auto saved = [&] { return QFileInfo(DrawingFile()).size() > 0; };
     for (int tries = 0; tries < 3; ++tries) {
         Click(buttons[kSaveButton]);
