@@ -1242,6 +1242,23 @@ TEST_F(Terminal, AKeyFromTheRightColumnGoesToThePageWhichTakesTheFocus)
     EXPECT_EQ(Window().ActivatePageForKey({VirtualKey::F8}), 0);
 }
 
+// Tab is a key of the intraday chart, which turns to its trades and back; it does not step the focus away from the
+// page. A chart that has no use for it leaves it to the focus, as any window does.
+TEST_F(Terminal, TabOnTheIntradayChartShowsTheTradesAndKeepsTheKeys)
+{
+    Enter("600000");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    const auto* trend = dynamic_cast<const CCutStockTrend*>(View().GetCurrentPanel());
+    ASSERT_TRUE(trend);
+    ASSERT_FALSE(trend->TestStyle(PanelStyle::TickChart));
+    Press(Qt::Key_Tab);
+    EXPECT_TRUE(trend->TestStyle(PanelStyle::TickChart));
+    EXPECT_EQ(QApplication::focusWidget(), &View());
+    Press(Qt::Key_Tab);
+    EXPECT_FALSE(trend->TestStyle(PanelStyle::TickChart));
+    EXPECT_EQ(QApplication::focusWidget(), &View());
+}
+
 TEST_F(Terminal, TheProgramRunsUntilItsExitBegins)
 {
     EXPECT_TRUE(Window().IsAppRunning());
