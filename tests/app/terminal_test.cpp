@@ -1192,6 +1192,29 @@ TEST_F(Terminal, TheKindOfPageDecidesWhoAnswersATypedCode)
     }
 }
 
+// Typed on a chart, the wizard's numbers of the function keys act as the keys do, for the chart's stock, which the
+// frame hands on with them.
+TEST_F(Terminal, TheWizardsFunctionKeyNumbersActOnTheChartAsTheirKeysDo)
+{
+    Enter("600000");
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::Trend);
+    CQXChildFrame* chart = &Page();
+    Enter("05");
+    EXPECT_EQ(&Page(), chart);
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    Enter("05");
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::Trend);
+
+    Enter("01");
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Detail);
+    EXPECT_EQ(StockShown(), "600000");
+    Press(Qt::Key_Escape);
+    ASSERT_EQ(&Page(), chart);
+    Enter("10");
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Information);
+    EXPECT_EQ(StockShown(), "600000");
+}
+
 // The frame's update operations of its two ranges answer as the frame does.
 TEST_F(Terminal, TheFramesCommandRangesAnswerTheirUpdateRequests)
 {
