@@ -1215,6 +1215,25 @@ TEST_F(Terminal, TheWizardsFunctionKeyNumbersActOnTheChartAsTheirKeysDo)
     EXPECT_EQ(StockShown(), "600000");
 }
 
+// The block dialogs of the menus belong to the main window: closed, they hand the keys back to the page.
+TEST_F(Terminal, TheBlockDialogsGiveTheKeysBackToThePageWhenTheyClose)
+{
+    QWidget* grid = QApplication::focusWidget();
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->window(), &Window());
+    for (const CommandId command :
+         {Command::EditCustomStocks, Command::AddToBlock, Command::BlockCalculation, Command::BatchAddToBlock}) {
+        test::ModalAnswerer user;
+        user.Do<CWekBaseDialog>([&](CWekBaseDialog& dialog) {
+            EXPECT_EQ(dialog.parentWidget(), &Window()) << command;
+            dialog.reject();
+        });
+        Window().RouteCommand(command);
+        EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &Window(); })) << command;
+        EXPECT_EQ(QApplication::focusWidget(), grid) << command;
+    }
+}
+
 // The frame's update operations of its two ranges answer as the frame does.
 TEST_F(Terminal, TheFramesCommandRangesAnswerTheirUpdateRequests)
 {
