@@ -491,14 +491,15 @@ MenuItems BuildMarketItems(MarketType group)
 std::vector<Accelerator> GetAccelerators()
 {
     std::vector<Accelerator> table{
-        {Qt::CTRL | Qt::Key_F, Command::FormulaManager}, {Qt::CTRL | Qt::Key_I, Command::ChooseIndicator},
-        {Qt::CTRL | Qt::Key_S, Command::ChooseStock},    {Qt::CTRL | Qt::Key_M, Command::MultiStockChart},
-        {Qt::CTRL | Qt::Key_R, Command::BlocksOfStock},  {Qt::CTRL | Qt::Key_X, Command::DrawingToolBar},
-        {Qt::CTRL | Qt::Key_Z, Command::AddCustomStock}, {Qt::ALT | Qt::Key_Z, Command::AddCustomStockAlt},
-        {Qt::ALT | Qt::Key_1, Command::SingleDayTrend},  {Qt::Key_F11, Command::AdjustForward},
-        {Qt::ALT | Qt::Key_Return, Command::FullScreen}, {Qt::ALT | Qt::Key_Enter, Command::FullScreen},
-        {Qt::CTRL | Qt::Key_F4, Command::ClosePage},     {Qt::CTRL | Qt::Key_F1, Command::InfoTree},
-        {Qt::CTRL | Qt::Key_F10, Command::Browser},      {Qt::SHIFT | Qt::Key_F1, Command::ContextHelp},
+        {Qt::CTRL | Qt::Key_F, Command::FormulaManager},  {Qt::CTRL | Qt::Key_I, Command::ChooseIndicator},
+        {Qt::CTRL | Qt::Key_S, Command::ChooseStock},     {Qt::CTRL | Qt::Key_M, Command::MultiStockChart},
+        {Qt::CTRL | Qt::Key_R, Command::BlocksOfStock},   {Qt::CTRL | Qt::Key_X, Command::DrawingToolBar},
+        {Qt::CTRL | Qt::Key_Z, Command::AddCustomStock},  {Qt::ALT | Qt::Key_Z, Command::AddCustomStockAlt},
+        {Qt::ALT | Qt::Key_1, Command::SingleDayTrend},   {Qt::Key_F11, Command::AdjustForward},
+        {Qt::ALT | Qt::Key_Return, Command::FullScreen},  {Qt::ALT | Qt::Key_Enter, Command::FullScreen},
+        {Qt::CTRL | Qt::Key_F4, Command::ClosePage},      {Qt::CTRL | Qt::Key_F1, Command::InfoTree},
+        {Qt::CTRL | Qt::Key_F10, Command::Browser},       {Qt::SHIFT | Qt::Key_F1, Command::ContextHelp},
+        {Qt::CTRL | Qt::Key_P, Command::OrderBookDetail},
     };
     for (int days = 2; days <= kMostTrendDays; ++days)
         table.push_back({Qt::ALT | Qt::Key(Qt::Key_0 + days % 10), Command::FirstMultiDayTrend + days - 2});

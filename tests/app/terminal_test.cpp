@@ -1192,6 +1192,48 @@ TEST_F(Terminal, TheKindOfPageDecidesWhoAnswersATypedCode)
     }
 }
 
+// Typed on a chart, the wizard's numbers of the function keys act as the keys do, for the chart's stock, which the
+// frame hands on with them.
+TEST_F(Terminal, TheWizardsFunctionKeyNumbersActOnTheChartAsTheirKeysDo)
+{
+    Enter("600000");
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::Trend);
+    CQXChildFrame* chart = &Page();
+    Enter("05");
+    EXPECT_EQ(&Page(), chart);
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    Enter("05");
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::Trend);
+
+    Enter("01");
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Detail);
+    EXPECT_EQ(StockShown(), "600000");
+    Press(Qt::Key_Escape);
+    ASSERT_EQ(&Page(), chart);
+    Enter("10");
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Information);
+    EXPECT_EQ(StockShown(), "600000");
+}
+
+// The block dialogs of the menus belong to the main window: closed, they hand the keys back to the page.
+TEST_F(Terminal, TheBlockDialogsGiveTheKeysBackToThePageWhenTheyClose)
+{
+    QWidget* grid = QApplication::focusWidget();
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->window(), &Window());
+    for (const CommandId command :
+         {Command::EditCustomStocks, Command::AddToBlock, Command::BlockCalculation, Command::BatchAddToBlock}) {
+        test::ModalAnswerer user;
+        user.Do<CWekBaseDialog>([&](CWekBaseDialog& dialog) {
+            EXPECT_EQ(dialog.parentWidget(), &Window()) << command;
+            dialog.reject();
+        });
+        Window().RouteCommand(command);
+        EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &Window(); })) << command;
+        EXPECT_EQ(QApplication::focusWidget(), grid) << command;
+    }
+}
+
 // The frame's update operations of its two ranges answer as the frame does.
 TEST_F(Terminal, TheFramesCommandRangesAnswerTheirUpdateRequests)
 {
@@ -1240,6 +1282,23 @@ TEST_F(Terminal, AKeyFromTheRightColumnGoesToThePageWhichTakesTheFocus)
     // From the page itself the key stays unused.
     EXPECT_FALSE(Page().ChildFrameOnKeyDown(key));
     EXPECT_EQ(Window().ActivatePageForKey({VirtualKey::F8}), 0);
+}
+
+// Tab is a key of the intraday chart, which turns to its trades and back; it does not step the focus away from the
+// page. A chart that has no use for it leaves it to the focus, as any window does.
+TEST_F(Terminal, TabOnTheIntradayChartShowsTheTradesAndKeepsTheKeys)
+{
+    Enter("600000");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    const auto* trend = dynamic_cast<const CCutStockTrend*>(View().GetCurrentPanel());
+    ASSERT_TRUE(trend);
+    ASSERT_FALSE(trend->TestStyle(PanelStyle::TickChart));
+    Press(Qt::Key_Tab);
+    EXPECT_TRUE(trend->TestStyle(PanelStyle::TickChart));
+    EXPECT_EQ(QApplication::focusWidget(), &View());
+    Press(Qt::Key_Tab);
+    EXPECT_FALSE(trend->TestStyle(PanelStyle::TickChart));
+    EXPECT_EQ(QApplication::focusWidget(), &View());
 }
 
 TEST_F(Terminal, TheProgramRunsUntilItsExitBegins)

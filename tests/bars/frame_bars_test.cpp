@@ -35,6 +35,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace kav {
 namespace {
 
@@ -307,6 +310,31 @@ TEST_F(Bars, AcceleratorsWorkInFullScreenAndLeaveThePageKeysAlone)
         QTest::keyClick(window.page, key, Qt::AltModifier);
     ProcessEvents();
     EXPECT_THAT(sent, ElementsAre(29935, 29947, 29955, 29996));
+}
+
+// A key with Ctrl or Alt that a menu item names beside its text runs that item's command from every page; the plain
+// function keys, Enter and Del are the pages' own. Ctrl+O is the main window's own key for opening a page file.
+TEST_F(Bars, EveryKeyWithAModifierThatAMenuNamesRunsItsCommand)
+{
+    const std::vector<Accelerator> accelerators = GetAccelerators();
+    int named = 0;
+    const std::function<void(const MenuItems&)> walk = [&](const MenuItems& items) {
+        for (const MenuItem& item : items) {
+            walk(item.children);
+            const QString keys = item.text.section('\t', 1);
+            if (!keys.contains('+') || item.command == Command::OpenPageFile)
+                continue;
+            const QKeySequence sequence = QKeySequence::fromString(keys);
+            ASSERT_EQ(sequence.count(), 1) << qPrintable(item.text);
+            ++named;
+            EXPECT_TRUE(std::ranges::any_of(accelerators, [&](const Accelerator& accelerator) {
+                return accelerator.keys == sequence[0] && accelerator.command == item.command;
+            })) << qPrintable(item.text);
+        }
+    };
+    for (MarketType group : {kGroupDomestic, kGroupHongKong, kGroupFutures, kGroupForeign, kGroupForex})
+        walk(BuildMainMenu(group));
+    EXPECT_GT(named, 20);
 }
 
 // A page whose Down key moves its current row at once, as a report does.

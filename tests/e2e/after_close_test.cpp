@@ -256,6 +256,19 @@ TEST_F(AfterTheClose, TheReplayPlaysTheDayBackMinuteByMinute)
     EXPECT_EQ(terminal.state(), QProcess::Running);
 }
 
+// 备忘录... of 系统工具, for the focus stock of the report, comes up with the keys, so that a note can be typed at
+// once, and Escape closes it.
+TEST_F(AfterTheClose, TheMemoComesUpWithTheKeys)
+{
+    ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
+    ShotWhenFilled(kPriceColumn, "memo-report");
+    Menu(kToolsMenu, 16);
+    ASSERT_TRUE(Shows("备忘录 - 600000")) << "备忘录 opens no window";
+    EXPECT_TRUE(HasKeys("备忘录 - 600000")) << "the memo does not have the keys";
+    Keys({"Escape"});
+    EXPECT_TRUE(Goes("备忘录 - 600000")) << "Escape leaves the memo open";
+}
+
 // 期货计算器 with the sample's first contract, 虚构大豆 (a margin of 8%, a fee of 2 a lot each way, 10 tonnes a lot):
 // a long trade of 5 lots opened at 4000 and closed at 4100.
 TEST_F(AfterTheClose, TheFuturesCalculatorWorksOutTheTradeAsByHand)

@@ -114,23 +114,24 @@ void AddBlockCommands(CommandMap& commands, CQXChildFrame& frame)
                      dialog.DoModal();
                      ReloadCustomStockPage(frame);
                  }});
-    commands.Add(Command::AddToBlock, {.run = [] {
-                     CBlockManagerDlg dialog(CBlockManagerDlg::AddToBlock, nullptr);
+    // The dialogs belong to the main window, which takes the keys back when they close.
+    commands.Add(Command::AddToBlock, {.run = [&frame] {
+                     CBlockManagerDlg dialog(CBlockManagerDlg::AddToBlock, frame.window());
                      dialog.DoModal();
                  }});
-    commands.Add(Command::EditCustomStocks, {.run = [] {
-                     CBlockManagerDlg dialog(CBlockManagerDlg::UserBlocks, nullptr);
+    commands.Add(Command::EditCustomStocks, {.run = [&frame] {
+                     CBlockManagerDlg dialog(CBlockManagerDlg::UserBlocks, frame.window());
                      dialog.DoModal();
                  }});
-    commands.Add(Command::BlockCalculation, {.run = [] {
-                     CBlockCalDlg dialog(nullptr);
+    commands.Add(Command::BlockCalculation, {.run = [&frame] {
+                     CBlockCalDlg dialog(frame.window());
                      dialog.DoModal();
                  }});
     commands.Add(Command::BlocksOfStock,
                  {.run = [&frame] { ShowBlockIncludeDialog(frame.GetCurrentStock(), frame.window()); },
                   .enabled = [&frame] { return frame.GetCurrentStock() != nullptr; }});
     commands.Add(Command::BatchAddToBlock, {.run = [&frame] {
-                     CBlockBatch dialog(nullptr, ShownRows(frame));
+                     CBlockBatch dialog(frame.window(), ShownRows(frame));
                      dialog.DoModal();
                  }});
     commands.Add(Command::ImportBlock, {.run = [&frame] { ImportBlock(frame); }});

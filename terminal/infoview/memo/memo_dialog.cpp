@@ -129,7 +129,10 @@ CDlgMemo* ShowMemoDlg(QWidget* frame, const StockRecord* stock)
     if (!stock)
         return nullptr;
     auto* dialog = new CDlgMemo(*stock, frame ? frame->window() : nullptr);
+    // It comes up with the keys, so that a note can be typed at once.
     dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
     return dialog;
 }
 

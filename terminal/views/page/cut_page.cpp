@@ -945,6 +945,22 @@ bool CViewCutPage::OnHotKeyAction(HotKeyAction action, const KeyEvent&)
     return m_keys->RunAction(action);
 }
 
+bool CViewCutPage::event(QEvent* event)
+{
+    // Tab is a key of the charts (the intraday chart turns to its trades with it); only a page that has no use for
+    // it lets it move the focus on, which would leave the page without the keys that follow.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(key);
+            if (!key->isAccepted())
+                key->setAccepted(focusNextPrevChild(true));
+            return true;
+        }
+    }
+    return CQXBaseView::event(event);
+}
+
 void CViewCutPage::keyPressEvent(QKeyEvent* event)
 {
     if (IsTracking())

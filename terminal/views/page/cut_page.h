@@ -492,6 +492,8 @@ protected:
     IndicatorSet ReadIndicatorSet(const QString& name) const override;
     void OnContextMenu(QPoint pos) override;
     void TrackPopupMenu(const MenuItems& menu, QPoint pos) override;
+    /// Tab is offered to the page's key routing before it steps the focus.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     /// While the help pointer is out a press does nothing, a right click ends the help mode and the pointer shows.
     void mousePressEvent(QMouseEvent* event) override;

@@ -184,9 +184,11 @@ bool PageKeys::StepIndexView(bool forward)
 
 bool PageKeys::OnKeyRecord(const DragDataInfo& record)
 {
+    // The text decides, not the stock: the frame hands the numbers of the detail tables, of the company information
+    // and of the chart switch on with the page's own stock.
     bool isNumber = false;
     record.text.toUInt(&isNumber);
-    if (isNumber && record.stock.IsEmpty() && record.text.size() <= kMaxQuickDigits)
+    if (isNumber && record.text.size() <= kMaxQuickDigits)
         return OnQuickNumber(record.text);
     const StockRecord* stock = FindTypedStock(record);
     if (!stock || IsBlockIndexCode(*stock))

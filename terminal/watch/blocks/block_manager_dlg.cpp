@@ -710,7 +710,7 @@ void CBlockManagerDlg::OnRemoveStocks()
 
 void CBlockManagerDlg::OnBlockWizard()
 {
-    ZUBBlockWIZDlg wizard(nullptr);
+    ZUBBlockWIZDlg wizard(this);
     wizard.SetCategory(m_categories->currentItem() ? m_categories->currentItem()->text(0) : QString());
     wizard.SetBlockName(SelectedBlock());
     if (wizard.DoModal() == DialogResult::Ok)
