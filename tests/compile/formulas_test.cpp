@@ -461,6 +461,40 @@ TEST_F(Formulas, AFaultIsDescribedWithTheTextAtFault)
     }
 }
 
+TEST_F(Formulas, TheEditorIsToldWhatIsWrongAndWhere)
+{
+    // A formula in the table that no longer compiles, as one that names a deleted formula.
+    GetHostTables().AddFormula({.name = "BAD", .kind = FormulaKind::Tech, .text = "X: NOPE;"});
+    struct Case {
+        QString text;
+        QString message;
+        QString marked; ///< the text at fault; null when nothing is marked
+        int at = -1;    ///< where the cursor goes when nothing is marked
+    };
+    const Case cases[] = {
+        {"A:C;\n  10/0+C;\nD:1;", "除数为零", "10/0+C"},
+        {"A:C; SQRT(-4);", "SQRT 的参数不能小于零, LOGX 的参数必须大于零", "SQRT(-4)"},
+        {"A:C；(1!2)*C；", "\"!\"不能单独比较, 不等于请写作\"!=\"或\"<>\"", "(1!2)*C"},
+        {"A:C;\nB:MA(CLOSE,NN);", "未定义的名称\"NN\"", "NN"},
+        {"甲:C;乙:NOPE;", "未定义的名称\"NOPE\"", "NOPE"},
+        {"A:1+\"BAD.X\";", "公式\" BAD \"里有错误,具体到\" BAD \"查看! ", "\"BAD.X\""},
+        {"A:C; B: 1+; D:2;", "\"+\"后面缺少运算对象", {}, 10},
+        {"{只有注释}", "公式没有输出: 请至少写一句\"名称: 表达式\"", {}, 6},
+    };
+    for (const Case& each : cases) {
+        const CExpression formula{.name = "T", .kind = FormulaKind::Tech, .text = each.text};
+        const FormulaFault fault = DescribeFormulaFault(formula, formula.Compile());
+        EXPECT_EQ(fault.message, each.message) << qPrintable(each.text);
+        if (each.marked.isNull()) {
+            EXPECT_EQ(fault.start, each.at) << qPrintable(each.text);
+            EXPECT_EQ(fault.end, fault.start) << qPrintable(each.text);
+        } else {
+            EXPECT_EQ(each.text.mid(fault.start, fault.end - fault.start), each.marked) << qPrintable(each.text);
+        }
+    }
+    EXPECT_EQ(DescribeFormulaFault({}, {}).message, "请输入公式内容");
+}
+
 TEST_F(Formulas, AUsersChangeSurvivesARestartAndADamagedFileIsKept)
 {
     CExpression changed = *GetHostTables().FindFormula(FormulaKind::Tech, "MACD");

@@ -174,8 +174,49 @@ QString DescribeFormulaError(const FormulaError& error)
     case UnclosedQuote: return "缺少配对的引号";
     case DuplicateName: return QString("名称\"%1\"重复定义").arg(text);
     case BadPeriod: return QString("周期\"%1\"不正确").arg(text);
+    case DivisionByZero: return "除数为零";
+    case OutOfDomain: return "SQRT 的参数不能小于零, LOGX 的参数必须大于零";
+    case Nameless: return "\"!\"不能单独比较, 不等于请写作\"!=\"或\"<>\"";
+    case NotCompiled: return "公式没有输出: 请至少写一句\"名称: 表达式\"";
     default: return text.isEmpty() ? QString("公式有错误") : error.message;
     }
+}
+
+FormulaFault DescribeFormulaFault(const CExpression& formula, const CompileResult& result)
+{
+    if (result.errors.empty())
+        return {.message = "请输入公式内容"};
+    // A referenced formula that failed lists its own errors first, and its positions are in its own text; the first
+    // error of this text is the one before the closing record.
+    const FormulaError& error = result.errors[result.errors.size() >= 2 ? result.errors.size() - 2 : 0];
+    FormulaFault fault{.message = DescribeFormulaError(error)};
+    const auto at = [&](int bytes) { return int(CutToGbkLength(formula.text, bytes).size()); };
+    if (error.start >= 0) {
+        // A fault that runs on to the end of the text is shown at its start.
+        fault.start = at(error.start);
+        fault.end = std::max(fault.start, at(error.end));
+        const QStringView span = QStringView(formula.text).sliced(fault.start, fault.end - fault.start);
+        if (span.contains(u';') || span.contains(u'；'))
+            fault.end = fault.start;
+        return fault;
+    }
+    // A fault of a statement's value has no position: the first statement that shows it is the one, found by
+    // compiling the text up to each semicolon in turn.
+    int statement = 0;
+    for (int i = 0; i < formula.text.size(); ++i) {
+        if (formula.text[i] != u';' && formula.text[i] != u'；')
+            continue;
+        CExpression prefix = formula;
+        prefix.text = formula.text.left(i + 1);
+        const CompileResult compiled = prefix.Compile();
+        if (!compiled.formula && compiled.errors.front().code == error.code) {
+            while (statement < i && formula.text[statement].isSpace())
+                ++statement;
+            return {.message = fault.message, .start = statement, .end = i};
+        }
+        statement = i + 1;
+    }
+    return fault;
 }
 
 } // namespace kav

@@ -29,6 +29,15 @@ Status SaveCommonFlags();
 /// The compiler names a fault by its code and the text at fault; the user reads a sentence.
 QString DescribeFormulaError(const FormulaError& error);
 
+/// What the editor shows of a formula that does not compile: the sentence, and the characters of the text at fault
+/// (from `start` to `end`), or none when no part of the text is.
+struct FormulaFault {
+    QString message;
+    int start = -1;
+    int end = -1;
+};
+FormulaFault DescribeFormulaFault(const CExpression& formula, const CompileResult& result);
+
 /// Takes every formula of a formula file as one of the user's; their names, or why none was taken.
 Result<QStringList> InstallFormulaFile(const QString& path);
 

@@ -6,7 +6,6 @@
 #include "libs/compile/store/formula_store.h"
 #include "libs/compile/store/formula_text.h"
 #include "libs/compile/windows/owner.h"
-#include "platform/gbk.h"
 #include "platform/gui/menu_model.h"
 #include "uikit/dialogs/message_box.h"
 
@@ -126,13 +125,15 @@ bool FormulaEditor::Check()
         m_message->setText("测试通过");
         return true;
     }
-    if (result.errors.empty())
-        return Complain("请输入公式内容", m_text);
-    const FormulaError& error = result.errors.front();
-    QTextCursor cursor = m_text->textCursor();
-    cursor.setPosition(int(CutToGbkLength(m_formula.text, std::max(error.start, 0)).size()));
-    m_text->setTextCursor(cursor);
-    return Complain(DescribeFormulaError(error), m_text);
+    const FormulaFault fault = DescribeFormulaFault(m_formula, result);
+    // The text at fault is selected; without a place the cursor stays where the user left it.
+    if (fault.start >= 0) {
+        QTextCursor cursor = m_text->textCursor();
+        cursor.setPosition(fault.end);
+        cursor.setPosition(fault.start, QTextCursor::KeepAnchor);
+        m_text->setTextCursor(cursor);
+    }
+    return Complain(fault.message, m_text);
 }
 
 bool FormulaEditor::Complain(const QString& text, QWidget* field)
