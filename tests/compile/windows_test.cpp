@@ -1,5 +1,6 @@
 #include "formula/language/host_tables.h"
 #include "formula/records/channels.h"
+#include "libs/compile/store/formula_store.h"
 #include "platform/paths.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/screenshot.h"
@@ -236,6 +237,55 @@ TEST_F(FormulaWindows, TheManagerShowsWholeNames)
         << "a long name of a kind opened later";
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(WaitFor([&] { return !window; }));
+}
+
+TEST_F(FormulaWindows, TheManagerChoosesWhatWasWrittenAndSaysWhatADeletionBringsBack)
+{
+    QWidget* opened = nullptr;
+    ASSERT_TRUE(GetCompileDll().OpenCompile(&owner, CompileMode::FormulaManager, &opened));
+    const QPointer<QWidget> window = opened;
+    auto* tree = window ? window->findChild<QTreeWidget*>() : nullptr;
+    ASSERT_TRUE(tree);
+    const auto button = [&](const QString& text) {
+        for (QPushButton* each : window->findChildren<QPushButton*>()) {
+            if (each->text() == text)
+                return each;
+        }
+        return static_cast<QPushButton*>(nullptr);
+    };
+    // A new condition, written while the search shows nothing of it.
+    window->findChild<QLineEdit*>()->setText("不会有的名字");
+    tree->setCurrentItem(tree->findItems("条件选股", Qt::MatchExactly)[0]);
+    {
+        test::ModalAnswerer user;
+        user.Do<QDialog>([](QDialog& editor) {
+            editor.findChild<QLineEdit*>("name")->setText("放量");
+            editor.findChild<QPlainTextEdit*>("text")->setPlainText("VOL>REF(VOL,1);");
+            editor.accept();
+        });
+        button("新建")->click();
+    }
+    ASSERT_TRUE(tree->currentItem());
+    EXPECT_EQ(tree->currentItem()->text(0), "放量");
+    EXPECT_EQ(tree->currentItem()->parent()->text(0), "条件选股");
+    EXPECT_TRUE(window->findChild<QLineEdit*>()->text().isEmpty());
+
+    // Deleting it brings nothing back; deleting the user's copy of a stock formula brings the stock one back.
+    CExpression macd = *GetHostTables().FindFormula(FormulaKind::Tech, "MACD");
+    macd.parameters[0].value = 10;
+    ASSERT_TRUE(SaveUserFormula(macd));
+    const auto deleteAnswering = [&](const QString& name) {
+        tree->setCurrentItem(tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        test::ModalAnswerer user;
+        user.Press(DialogResult::Yes);
+        button("删除")->click();
+        return user.Texts().value(0);
+    };
+    EXPECT_EQ(deleteAnswering("放量"), "删除公式 放量 吗?");
+    EXPECT_FALSE(GetHostTables().FindFormula(FormulaKind::Explorer, "放量"));
+    EXPECT_EQ(deleteAnswering("MACD"), "删除公式 MACD 吗?\n随程序提供的公式将恢复原样。");
+    EXPECT_EQ(GetHostTables().FindFormula(FormulaKind::Tech, "MACD")->GetParamValuesText(), "12,26,9");
+    window->close();
 }
 
 TEST_F(FormulaWindows, AClosedWindowIsGoneHoweverOftenItIsOpened)

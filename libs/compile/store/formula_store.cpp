@@ -7,6 +7,8 @@
 #include "platform/gbk.h"
 #include "platform/paths.h"
 
+#include <set>
+
 namespace kav {
 namespace {
 
@@ -19,6 +21,13 @@ std::map<QString, bool>& StoredCommonFlags()
 {
     static std::map<QString, bool> flags;
     return flags;
+}
+
+/// The keys of the formulas that the program ships, in the program or its folder.
+std::set<QString>& StockKeys()
+{
+    static std::set<QString> keys;
+    return keys;
 }
 
 void Remember(const CExpression& formula)
@@ -35,7 +44,7 @@ QString UserFilePath(const CExpression& formula)
 
 /// `stockCopy`: the file is the program folder's copy of the stock formulas, which a build before groups wrote
 /// without them; a formula there that names no group stays in the group the program ships it in.
-void AddFormulasOf(const QString& name, const QByteArray& content, bool stockCopy = false)
+void AddFormulasOf(const QString& name, const QByteArray& content, bool stock, bool stockCopy = false)
 {
     Result<std::vector<CExpression>> formulas = ParseFormulaText(FromGbk(content));
     if (!formulas) {
@@ -47,6 +56,8 @@ void AddFormulasOf(const QString& name, const QByteArray& content, bool stockCop
         if (stockCopy && formula.group.isEmpty() && shipped)
             formula.group = shipped->group;
         Remember(formula);
+        if (stock)
+            StockKeys().insert(formula.GetKeyedName());
         GetHostTables().AddFormula(formula);
     }
 }
@@ -57,13 +68,15 @@ void LoadFormulas()
 {
     GetHostTables().formulas.clear();
     StoredCommonFlags().clear();
+    StockKeys().clear();
     // The shipped texts first, so that a damaged or outdated copy in the program folder costs no stock formula.
     for (const QString& name : ListFiles(QString(":/defaults/") + kStockFolder, kFilePattern))
-        AddFormulasOf(name, DefaultFileContent(kStockFolder + name));
+        AddFormulasOf(name, DefaultFileContent(kStockFolder + name), true);
     for (const QString& folder : {ProgramPath(kStockFolder), ProgramPath(kUserFolder)}) {
         for (const QString& name : ListFiles(folder, kFilePattern)) {
             if (const Result<QByteArray> content = ReadFile(folder + name))
-                AddFormulasOf(folder + name, *content, folder == ProgramPath(kStockFolder));
+                AddFormulasOf(folder + name, *content, folder == ProgramPath(kStockFolder),
+                              folder == ProgramPath(kStockFolder));
             else
                 LogError("公式库", folder + name + ": " + content.Reason());
         }
@@ -104,6 +117,11 @@ bool DeleteUserFormula(const CExpression& formula)
         return false;
     LoadFormulas();
     return true;
+}
+
+bool IsStockFormula(const CExpression& formula)
+{
+    return StockKeys().contains(formula.GetKeyedName());
 }
 
 Status SaveCommonFlags()

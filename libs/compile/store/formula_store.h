@@ -22,6 +22,8 @@ bool IsUserFormula(const CExpression& formula);
 
 /// A stock formula of the same name comes back.
 bool DeleteUserFormula(const CExpression& formula);
+/// Whether the program ships a formula of that kind and name, which the user's own may stand in for.
+bool IsStockFormula(const CExpression& formula);
 
 /// Stores each formula of the host tables whose common flag is not the one in its file.
 Status SaveCommonFlags();

@@ -119,14 +119,37 @@ std::optional<CExpression> FormulaManager::CurrentFormula() const
 
 void FormulaManager::Edit(const CExpression& formula)
 {
-    if (FormulaEditor(formula, this).DoModal() == DialogResult::Ok)
-        FillTree();
+    FormulaEditor editor(formula, this);
+    if (editor.DoModal() != DialogResult::Ok)
+        return;
+    FillTree();
+    // The formula just written is the one chosen, even when the search would hide it.
+    const auto find = [&] {
+        QTreeWidgetItem* group = m_tree->topLevelItem(
+            int(std::ranges::find(kEditableKinds, editor.Formula().kind) - std::begin(kEditableKinds)));
+        for (int i = 0; group && i < group->childCount(); ++i) {
+            if (group->child(i)->text(0) == editor.Formula().name)
+                return group->child(i);
+        }
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    QTreeWidgetItem* item = find();
+    if (!item) {
+        m_search->clear();
+        item = find();
+    }
+    if (item) {
+        item->parent()->setExpanded(true);
+        m_tree->setCurrentItem(item);
+        m_tree->scrollToItem(item);
+    }
 }
 
 void FormulaManager::DeleteCurrent()
 {
     const CExpression formula = *CurrentFormula();
-    if (!AskYesNo(this, QString("删除公式 %1 吗?\n随程序提供的公式将恢复原样。").arg(formula.name)))
+    const QString question = QString("删除公式 %1 吗?").arg(formula.name);
+    if (!AskYesNo(this, IsStockFormula(formula) ? question + "\n随程序提供的公式将恢复原样。" : question))
         return;
     if (DeleteUserFormula(formula))
         AnnounceFormulaChange(this, formula);
