@@ -12,8 +12,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,40 @@ TEST_F(FormulaWindows, TheEditorPointsAtAnErrorAndStoresOnlyWhatCompiles)
     EXPECT_EQ(owner.received, "update 中价");
     ASSERT_TRUE(LoadFormulaLibrary());
     EXPECT_TRUE(GetHostTables().FindFormula(FormulaKind::Tech, "中价"));
+}
+
+TEST_F(FormulaWindows, TheFunctionMenuCutsLongHelpLinesAndInsertsTheName)
+{
+    auto* editor = qobject_cast<QDialog*>(GetCompileDll().OpenExpress(ExpressKind::NewFormula, {.owner = &owner}));
+    ASSERT_TRUE(editor);
+    QPushButton* functions = nullptr;
+    for (QPushButton* button : editor->findChildren<QPushButton*>())
+        functions = button->text() == "插入函数" ? button : functions;
+    ASSERT_TRUE(functions);
+    QStringList entries;
+    int widest = 0;
+    {
+        test::ModalAnswerer user;
+        user.Do<QMenu>([&](QMenu& menu) {
+            for (const QAction* item : menu.actions()) {
+                entries << item->text();
+                widest = std::max(widest, menu.fontMetrics().horizontalAdvance(item->text()));
+            }
+            menu.close();
+        });
+        functions->click();
+    }
+    const QString drawsl = entries.filter(QRegularExpression("^DRAWSL\\(")).value(0);
+    EXPECT_TRUE(drawsl.startsWith("DRAWSL(X,P,K,N,E): ")) << qPrintable(drawsl);
+    EXPECT_TRUE(drawsl.endsWith("…")) << qPrintable(drawsl);
+    EXPECT_LE(widest, 31 * editor->fontMetrics().height());
+    {
+        test::ModalAnswerer user;
+        user.Choose("CROSS(A,B)");
+        functions->click();
+    }
+    EXPECT_TRUE(WaitFor([&] { return editor->findChild<QPlainTextEdit*>("text")->toPlainText() == "CROSS"; }));
+    editor->close();
 }
 
 TEST_F(FormulaWindows, NewTextAndCommonFlagsAreStoredAndSurviveARestart)

@@ -32,12 +32,17 @@ bool StoreAndAnnounce(QWidget* dialog, const CExpression& formula)
     return saved.Ok();
 }
 
+/// The functions with their help lines, each cut to a width at which the columns of the menu fit the screen.
 MenuItems FunctionMenu(QPlainTextEdit* text)
 {
+    constexpr int kWidestEntry = 30; // in font heights
+    const QFontMetrics metrics = text->fontMetrics();
     MenuItems items;
     for (const auto& [name, function] : GetHostTables().functions) {
         if (name.size() > 1)
-            items.push_back({.text = function->usage, .run = [text, name = name] { text->insertPlainText(name); }});
+            items.push_back(
+                {.text = metrics.elidedText(function->usage, Qt::ElideRight, kWidestEntry * metrics.height()),
+                 .run = [text, name = name] { text->insertPlainText(name); }});
     }
     return items;
 }
