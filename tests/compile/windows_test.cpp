@@ -1,6 +1,7 @@
 #include "formula/language/host_tables.h"
 #include "formula/records/channels.h"
 #include "libs/compile/store/formula_store.h"
+#include "libs/compile/windows/stock_picking.h"
 #include "platform/paths.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/screenshot.h"
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -322,6 +324,41 @@ TEST_F(FormulaWindows, TheManagerChoosesWhatWasWrittenAndSaysWhatADeletionBrings
     EXPECT_EQ(deleteAnswering("MACD"), "删除公式 MACD 吗?\n随程序提供的公式将恢复原样。");
     EXPECT_EQ(GetHostTables().FindFormula(FormulaKind::Tech, "MACD")->GetParamValuesText(), "12,26,9");
     window->close();
+}
+
+TEST_F(FormulaWindows, ThePickingWindowsFollowTheFormulasWrittenAndDeletedBesideThem)
+{
+    const auto names = [](const QListWidget& list) {
+        QStringList texts;
+        for (int row = 0; row < list.count(); ++row)
+            texts << list.item(row)->text();
+        return texts;
+    };
+    const QPointer picking =
+        qobject_cast<StockPickingWindow*>(GetCompileDll().OpenExpress(ExpressKind::CustomPicking, {.owner = &owner}));
+    const QPointer test =
+        qobject_cast<SystemTestWindow*>(GetCompileDll().OpenExpress(ExpressKind::SystemTest, {.owner = &owner}));
+    ASSERT_TRUE(picking && test);
+    QListWidget& conditions = *picking->Formulas();
+    conditions.findItems("创新高", Qt::MatchExactly).value(0)->setCheckState(Qt::Checked);
+    conditions.setCurrentItem(conditions.findItems("创新高", Qt::MatchExactly).value(0));
+    test->Systems()->setCurrentRow(test->Systems()->count() - 1);
+    const QString system = test->Systems()->currentItem()->text();
+
+    const CExpression quiet{.name = "缩量", .kind = FormulaKind::Explorer, .text = "VOL<MA(VOL,5)*0.7;"};
+    const CExpression turtle{.name = "海龟", .kind = FormulaKind::System, .text = "ENTERLONG:C>REF(HHV(H,20),1);"};
+    ASSERT_TRUE(SaveUserFormula(quiet) && SaveUserFormula(turtle));
+    EXPECT_TRUE(names(conditions).contains("缩量"));
+    EXPECT_TRUE(names(*test->Systems()).contains("海龟"));
+    EXPECT_EQ(conditions.currentItem()->text(), "创新高");
+    EXPECT_EQ(conditions.findItems("创新高", Qt::MatchExactly).value(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(test->Systems()->currentItem()->text(), system);
+
+    ASSERT_TRUE(DeleteUserFormula(quiet));
+    EXPECT_FALSE(names(conditions).contains("缩量"));
+    EXPECT_EQ(conditions.findItems("创新高", Qt::MatchExactly).value(0)->checkState(), Qt::Checked);
+    picking->close();
+    test->close();
 }
 
 TEST_F(FormulaWindows, AClosedWindowIsGoneHoweverOftenItIsOpened)

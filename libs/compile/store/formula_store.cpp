@@ -64,6 +64,12 @@ void AddFormulasOf(const QString& name, const QByteArray& content, bool stock, b
 
 } // namespace
 
+FormulaTableNotifier& GetFormulaTableNotifier()
+{
+    static FormulaTableNotifier notifier;
+    return notifier;
+}
+
 void LoadFormulas()
 {
     GetHostTables().formulas.clear();
@@ -81,6 +87,7 @@ void LoadFormulas()
                 LogError("公式库", folder + name + ": " + content.Reason());
         }
     }
+    emit GetFormulaTableNotifier().Changed();
 }
 
 std::vector<const CExpression*> ListFormulas(FormulaKind kind)
@@ -102,6 +109,7 @@ Status SaveUserFormula(const CExpression& formula)
     if (saved) {
         Remember(formula);
         GetHostTables().AddFormula(formula);
+        emit GetFormulaTableNotifier().Changed();
     }
     return saved;
 }

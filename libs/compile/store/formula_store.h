@@ -6,10 +6,22 @@
 #include "formula/language/expression.h"
 #include "platform/result.h"
 
+#include <QObject>
+
 // The stock formulas lie in "Formula/". Each formula that the user wrote or changed is a file of its own in
 // "Formula/User/", and stands in for the stock formula of its name. What is stored here is also in the host tables.
 KAV_COMPILE_BEGIN_EXPORTS
 namespace kav {
+
+/// Tells the windows that list formulas, and stay open beside the formula manager, that a formula was stored,
+/// deleted or read anew.
+class FormulaTableNotifier : public QObject {
+    Q_OBJECT
+
+signals:
+    void Changed();
+};
+FormulaTableNotifier& GetFormulaTableNotifier();
 
 /// Replaces the formulas of the host tables. A file that cannot be read is logged and left alone.
 void LoadFormulas();

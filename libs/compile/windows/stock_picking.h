@@ -113,8 +113,11 @@ public:
     QLineEdit* Code() const { return m_code; }
     QListWidget* Trades() const { return m_trades; }
     QLabel* Summary() const { return m_summary; }
+    QListWidget* Systems() const { return m_systems; }
 
 private:
+    void FillSystems();
+
     QListWidget* m_systems = nullptr;
     QLineEdit* m_code = nullptr;
     QListWidget* m_trades = nullptr;
