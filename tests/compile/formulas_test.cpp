@@ -515,6 +515,22 @@ TEST_F(Formulas, AUsersChangeSurvivesARestartAndADamagedFileIsKept)
     EXPECT_FALSE(SaveUserFormula(changed));
 }
 
+TEST_F(Formulas, AFormulaWhoseCommentHoldsAHeadingIsReadBackWhole)
+{
+    const CExpression pasted{
+        .name = "抄来的", .kind = FormulaKind::Tech, .text = "{原文:\n[技术指标] 别的\n公式:\n}\nA: C;\nB: MA(A,5);"};
+    ASSERT_TRUE(pasted.Compile().formula);
+    ASSERT_TRUE(SaveUserFormula(pasted));
+    LoadFormulas();
+    EXPECT_FALSE(GetHostTables().FindFormula(FormulaKind::Tech, "别的"));
+    const CExpression* read = GetHostTables().FindFormula(FormulaKind::Tech, "抄来的");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text, QString(pasted.text).replace("\n[", "\n ["));
+    const CompileResult compiled = read->Compile();
+    ASSERT_TRUE(compiled.formula);
+    EXPECT_EQ(compiled.formula->outputs.size(), 2u);
+}
+
 TEST_F(Formulas, AGroupsFormulaIsFoundInItsGroupOnlyAndKeepsItThroughASave)
 {
     HostTables& tables = GetHostTables();

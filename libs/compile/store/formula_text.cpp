@@ -92,7 +92,11 @@ QString FormatFormulaText(const CExpression& formula)
     if (!formula.group.isEmpty())
         addField(kGroup, formula.group);
     addField(kBody, {});
-    return (lines << formula.text << "").join('\n');
+    // A line of the text that reads as the heading of a formula (in a comment, as pasted from a file) would start
+    // one when the file is read: a blank in front keeps it the formula's own.
+    for (const QString& line : formula.text.split('\n'))
+        lines << (ParseHeading(line) ? ' ' + line : line);
+    return (lines << "").join('\n');
 }
 
 std::optional<std::vector<CNumericValue>> ParseParameters(const QString& text)
