@@ -326,6 +326,22 @@ TEST_F(FormulaWindows, TheManagerChoosesWhatWasWrittenAndSaysWhatADeletionBrings
     window->close();
 }
 
+TEST_F(FormulaWindows, WhatTheManagersSearchFindsFirstIsShownByEnter)
+{
+    QWidget* opened = nullptr;
+    ASSERT_TRUE(GetCompileDll().OpenCompile(&owner, CompileMode::FormulaManager, &opened));
+    const QPointer<QWidget> window = opened;
+    auto* search = window ? window->findChild<QLineEdit*>() : nullptr;
+    ASSERT_TRUE(search);
+    search->setText("金叉");
+    const QTreeWidgetItem* current = window->findChild<QTreeWidget*>()->currentItem();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->text(0), "MACD金叉");
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return owner.received == "formula MACD金叉"; })) << qPrintable(owner.received);
+    EXPECT_TRUE(WaitFor([&] { return !window; }));
+}
+
 TEST_F(FormulaWindows, ThePickingWindowsFollowTheFormulasWrittenAndDeletedBesideThem)
 {
     const auto names = [](const QListWidget& list) {

@@ -61,6 +61,10 @@ FormulaManager::FormulaManager(FormulaKind kind, QWidget* owner, const QString& 
     layout->addLayout(buttons);
 
     connect(m_search, &QLineEdit::textChanged, this, &FormulaManager::FillTree);
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        if (m_show->isEnabled())
+            m_show->click();
+    });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &FormulaManager::UpdateButtons);
     connect(m_tree, &QTreeWidget::itemExpanded, this, &FormulaManager::FitNames);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, m_show, &QPushButton::click);
@@ -83,6 +87,13 @@ void FormulaManager::FillTree()
                 new QTreeWidgetItem(group, {formula->name, formula->description}, group->type());
         }
         group->setExpanded(group->isExpanded() || !search.isEmpty());
+    }
+    // What the search found first is chosen, so that Enter shows it.
+    for (int i = 0; !search.isEmpty() && i < m_tree->topLevelItemCount(); ++i) {
+        if (QTreeWidgetItem* group = m_tree->topLevelItem(i); !group->isHidden() && group->childCount() > 0) {
+            m_tree->setCurrentItem(group->child(0));
+            break;
+        }
     }
     FitNames();
     UpdateButtons();
