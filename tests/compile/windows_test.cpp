@@ -358,6 +358,7 @@ TEST_F(FormulaWindows, ThePickingWindowsFollowTheFormulasWrittenAndDeletedBeside
     QListWidget& conditions = *picking->Formulas();
     conditions.findItems("创新高", Qt::MatchExactly).value(0)->setCheckState(Qt::Checked);
     conditions.setCurrentItem(conditions.findItems("创新高", Qt::MatchExactly).value(0));
+    EXPECT_EQ(test->Code()->text(), "600000");
     test->Systems()->setCurrentRow(test->Systems()->count() - 1);
     const QString system = test->Systems()->currentItem()->text();
 
@@ -375,6 +376,13 @@ TEST_F(FormulaWindows, ThePickingWindowsFollowTheFormulasWrittenAndDeletedBeside
     EXPECT_EQ(conditions.findItems("创新高", Qt::MatchExactly).value(0)->checkState(), Qt::Checked);
     picking->close();
     test->close();
+
+    // Opened on the stock in front, the test starts on it.
+    const QPointer onStock = qobject_cast<SystemTestWindow*>(
+        GetCompileDll().OpenExpress(ExpressKind::SystemTest, {.owner = &owner, .text = "600519"}));
+    ASSERT_TRUE(onStock);
+    EXPECT_EQ(onStock->Code()->text(), "600519");
+    onStock->close();
 }
 
 TEST_F(FormulaWindows, AClosedWindowIsGoneHoweverOftenItIsOpened)

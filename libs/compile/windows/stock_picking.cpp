@@ -394,14 +394,15 @@ void StockPickingWindow::OnCancel()
 
 // The system test.
 
-SystemTestWindow::SystemTestWindow(QWidget* owner) : CWekBaseDialog(0, owner)
+SystemTestWindow::SystemTestWindow(QWidget* owner, const QString& code) : CWekBaseDialog(0, owner)
 {
     setWindowTitle("系统测试");
     m_systems = new QListWidget(this);
     FillSystems();
     connect(&GetFormulaTableNotifier(), &FormulaTableNotifier::Changed, this, &SystemTestWindow::FillSystems);
     m_code = new QLineEdit(this);
-    if (const StockRecord* stock = FindStockRecord("600000"))
+    const StockRecord* given = code.isEmpty() ? nullptr : FindStockRecord(code);
+    if (const StockRecord* stock = given && given->GetCode() == code ? given : FindStockRecord("600000"))
         m_code->setText(stock->GetCode());
     m_trades = new QListWidget(this);
     m_trades->setMinimumSize(QSize(24, 16) * fontMetrics().height());
