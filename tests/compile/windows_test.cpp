@@ -11,6 +11,7 @@
 #include "uikit/library/compile_library.h"
 
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -383,6 +384,24 @@ TEST_F(FormulaWindows, ThePickingWindowsFollowTheFormulasWrittenAndDeletedBeside
     ASSERT_TRUE(onStock);
     EXPECT_EQ(onStock->Code()->text(), "600519");
     onStock->close();
+}
+
+TEST_F(FormulaWindows, AWholeParameterCanBecomeAFraction)
+{
+    ASSERT_TRUE(SaveUserFormula(
+        {.name = "宽带", .kind = FormulaKind::Tech, .text = "A: C*P;", .parameters = {{.name = "P", .value = 2}}}));
+    auto* dialog = qobject_cast<QDialog*>(
+        GetCompileDll().OpenExpress(ExpressKind::AdjustParameters, {.owner = &owner, .name = "宽带"}));
+    ASSERT_TRUE(dialog);
+    auto* value = dialog->findChild<QDoubleSpinBox*>();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->text(), "2");
+    QLineEdit* field = value->findChild<QLineEdit*>();
+    field->selectAll();
+    QTest::keyClicks(field, "2.5");
+    dialog->accept();
+    EXPECT_EQ(GetHostTables().FindFormula(FormulaKind::Tech, "宽带")->parameters.at(0).value, 2.5);
+    EXPECT_EQ(owner.received, "update 宽带");
 }
 
 TEST_F(FormulaWindows, AClosedWindowIsGoneHoweverOftenItIsOpened)

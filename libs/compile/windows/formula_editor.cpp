@@ -47,6 +47,19 @@ MenuItems FunctionMenu(QPlainTextEdit* text)
     return items;
 }
 
+/// A parameter's value, shown without trailing zeros: "5", "2.5".
+class ParameterBox : public QDoubleSpinBox {
+public:
+    ParameterBox()
+    {
+        setRange(-kLargestParameter, kLargestParameter);
+        setDecimals(4);
+    }
+
+protected:
+    QString textFromValue(double value) const override { return QString::number(value, 'g', 10); }
+};
+
 } // namespace
 
 void AnnounceFormulaChange(QWidget* window, const CExpression& formula)
@@ -156,9 +169,8 @@ ParameterDialog::ParameterDialog(CExpression formula, QWidget* owner)
     if (m_formula.parameters.empty())
         form->addRow(new QLabel("这个公式没有参数。"));
     for (const CNumericValue& parameter : m_formula.parameters) {
-        auto* value = m_values.emplace_back(new QDoubleSpinBox);
-        value->setRange(-kLargestParameter, kLargestParameter);
-        value->setDecimals(parameter.value == std::trunc(parameter.value) ? 0 : 4);
+        // A whole number may become a fraction, as a band's width of 2 becomes 2.5.
+        auto* value = m_values.emplace_back(new ParameterBox);
         value->setValue(parameter.value);
         form->addRow(parameter.name, value);
     }
