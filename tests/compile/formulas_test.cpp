@@ -7,6 +7,7 @@
 #include "foundation/records/kline_record.h"
 #include "foundation/settings/data_paths.h"
 #include "libs/compile/store/formula_store.h"
+#include "libs/compile/store/formula_text.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/numbers.h"
@@ -513,6 +514,15 @@ TEST_F(Formulas, AUsersChangeSurvivesARestartAndADamagedFileIsKept)
     EXPECT_EQ(GetHostTables().FindFormula(FormulaKind::Tech, "MACD")->GetParamValuesText(), "12,26,9");
     changed.name = "../x";
     EXPECT_FALSE(SaveUserFormula(changed));
+}
+
+TEST(FormulaParameters, AreReadInFullWidthFormsAsInFormulas)
+{
+    const auto read = ParseParameters("Ｎ＝５，ｍ＝１０．５, Short = 12");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(FormatParameters(*read), "N=5, M=10.5, SHORT=12");
+    EXPECT_FALSE(ParseParameters("N=五"));
+    EXPECT_FALSE(ParseParameters("=5"));
 }
 
 TEST_F(Formulas, AFormulaWhoseCommentHoldsAHeadingIsReadBackWhole)
