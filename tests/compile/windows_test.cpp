@@ -274,6 +274,10 @@ TEST_F(FormulaWindows, TheManagerShowsWholeNames)
         tree->topLevelItem(group)->setExpanded(true);
     EXPECT_GE(tree->columnWidth(0), static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0))
         << "a long name of a kind opened later";
+    // A description cut in its column shows whole as the tip.
+    const QTreeWidgetItem* kxzz = tree->findItems("KXZZ", Qt::MatchRecursive | Qt::MatchExactly).value(0);
+    ASSERT_TRUE(kxzz);
+    EXPECT_EQ(kxzz->toolTip(1), GetHostTables().FindFormula(FormulaKind::Tech, "KXZZ")->description);
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(WaitFor([&] { return !window; }));
 }

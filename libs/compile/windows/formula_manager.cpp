@@ -83,8 +83,11 @@ void FormulaManager::FillTree()
         QTreeWidgetItem* group = m_tree->topLevelItem(i);
         qDeleteAll(group->takeChildren());
         for (const CExpression* formula : ListFormulas(kEditableKinds[i])) {
-            if (search.isEmpty() || formula->FindText(search, kFields))
-                new QTreeWidgetItem(group, {formula->name, formula->description}, group->type());
+            if (search.isEmpty() || formula->FindText(search, kFields)) {
+                // A long description is cut in its column; the tip holds it whole.
+                auto* item = new QTreeWidgetItem(group, {formula->name, formula->description}, group->type());
+                item->setToolTip(1, formula->description);
+            }
         }
         group->setExpanded(group->isExpanded() || !search.isEmpty());
     }
