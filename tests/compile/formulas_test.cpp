@@ -525,6 +525,21 @@ TEST(FormulaParameters, AreReadInFullWidthFormsAsInFormulas)
     EXPECT_FALSE(ParseParameters("=5"));
 }
 
+TEST_F(Formulas, AFormulaWithACharacterThatItsFileCannotHoldIsRefusedAndSaysWhich)
+{
+    const std::pair<CExpression, QString> cases[] = {
+        {{.name = "笑脸😀", .kind = FormulaKind::Tech, .text = "A: C;"}, "😀"},
+        {{.name = "笑脸", .kind = FormulaKind::Tech, .text = "{注释 ☃} A: C;"}, "☃"},
+    };
+    for (const auto& [formula, lacking] : cases) {
+        const Status saved = SaveUserFormula(formula);
+        EXPECT_FALSE(saved) << qPrintable(formula.text);
+        EXPECT_EQ(saved.Reason(), QString("公式里的字符\"%1\"无法保存, 请换掉它").arg(lacking));
+        EXPECT_FALSE(GetHostTables().FindFormula(FormulaKind::Tech, formula.name));
+    }
+    EXPECT_TRUE(SaveUserFormula({.name = "笑脸", .kind = FormulaKind::Tech, .text = "{注释 ※} A: C;"}));
+}
+
 TEST_F(Formulas, AFormulaWhoseCommentHoldsAHeadingIsReadBackWhole)
 {
     const CExpression pasted{

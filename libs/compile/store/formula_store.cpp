@@ -105,7 +105,18 @@ Status SaveUserFormula(const CExpression& formula)
     const QString path = UserFilePath(formula);
     if (path.isEmpty())
         return Failure{"公式名称不能为空, 也不能含有 / \\ 或 .."};
-    const Status saved = SaveFile(path, ToGbk(FormatFormulaText(formula).replace('\n', "\r\n")));
+    // The file holds GBK: a character that it lacks would come back as "?".
+    const QString text = FormatFormulaText(formula).replace('\n', "\r\n");
+    const QByteArray content = ToGbk(text);
+    if (FromGbk(content) != text) {
+        const QString back = FromGbk(content);
+        qsizetype at = 0;
+        while (at < text.size() && at < back.size() && text[at] == back[at])
+            ++at;
+        const QString lacking = text.mid(at, text[at].isHighSurrogate() ? 2 : 1);
+        return Failure{QString("公式里的字符\"%1\"无法保存, 请换掉它").arg(lacking)};
+    }
+    const Status saved = SaveFile(path, content);
     if (saved) {
         Remember(formula);
         GetHostTables().AddFormula(formula);
