@@ -113,7 +113,7 @@ Status SaveUserFormula(const CExpression& formula)
         qsizetype at = 0;
         while (at < text.size() && at < back.size() && text[at] == back[at])
             ++at;
-        const QString lacking = text.mid(at, text[at].isHighSurrogate() ? 2 : 1);
+        const QString lacking = text.mid(at, at < text.size() && text[at].isHighSurrogate() ? 2 : 1);
         return Failure{QString("公式里的字符\"%1\"无法保存, 请换掉它").arg(lacking)};
     }
     const Status saved = SaveFile(path, content);
@@ -219,13 +219,22 @@ QString DescribeFormulaError(const FormulaError& error)
     }
 }
 
+namespace {
+
+/// A referenced formula that failed lists its own errors first, and its positions are in its own text; the first
+/// error of the text compiled is the one before the closing record.
+const FormulaError& OwnError(const CompileResult& failed)
+{
+    return failed.errors[failed.errors.size() >= 2 ? failed.errors.size() - 2 : 0];
+}
+
+} // namespace
+
 FormulaFault DescribeFormulaFault(const CExpression& formula, const CompileResult& result)
 {
     if (result.errors.empty())
         return {.message = "请输入公式内容"};
-    // A referenced formula that failed lists its own errors first, and its positions are in its own text; the first
-    // error of this text is the one before the closing record.
-    const FormulaError& error = result.errors[result.errors.size() >= 2 ? result.errors.size() - 2 : 0];
+    const FormulaError& error = OwnError(result);
     FormulaFault fault{.message = DescribeFormulaError(error)};
     const auto at = [&](int bytes) { return int(CutToGbkLength(formula.text, bytes).size()); };
     if (error.start >= 0) {
@@ -246,7 +255,7 @@ FormulaFault DescribeFormulaFault(const CExpression& formula, const CompileResul
         CExpression prefix = formula;
         prefix.text = formula.text.left(i + 1);
         const CompileResult compiled = prefix.Compile();
-        if (!compiled.formula && compiled.errors.front().code == error.code) {
+        if (!compiled.formula && !compiled.errors.empty() && OwnError(compiled).code == error.code) {
             while (statement < i && formula.text[statement].isSpace())
                 ++statement;
             return {.message = fault.message, .start = statement, .end = i};
