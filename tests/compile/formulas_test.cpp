@@ -540,6 +540,20 @@ TEST_F(Formulas, AFormulaWithACharacterThatItsFileCannotHoldIsRefusedAndSaysWhic
     EXPECT_TRUE(SaveUserFormula({.name = "笑脸", .kind = FormulaKind::Tech, .text = "{注释 ※} A: C;"}));
 }
 
+TEST_F(Formulas, AnEditThatWouldCloseACircleOfReferencesDoesNotCompile)
+{
+    ASSERT_TRUE(SaveUserFormula({.name = "甲", .kind = FormulaKind::Tech, .text = "X: C;"}));
+    ASSERT_TRUE(SaveUserFormula({.name = "乙", .kind = FormulaKind::Tech, .text = "Y: \"甲.X\"+1;"}));
+    // 甲 as the editor holds it, before it is stored: it would name 乙, which names 甲.
+    const CExpression edited{.name = "甲", .kind = FormulaKind::Tech, .text = "X: \"乙.Y\";"};
+    const CompileResult compiled = edited.Compile();
+    EXPECT_FALSE(compiled.formula);
+    EXPECT_EQ(DescribeFormulaFault(edited, compiled).message, "引用的公式又引用了本公式, 公式不能互相引用");
+    // What stays stored still compiles, each in its turn.
+    for (const char* name : {"甲", "乙"})
+        EXPECT_TRUE(GetHostTables().FindFormula(FormulaKind::Tech, name)->Compile().formula) << name;
+}
+
 TEST_F(Formulas, AFormulaWhoseCommentHoldsAHeadingIsReadBackWhole)
 {
     const CExpression pasted{

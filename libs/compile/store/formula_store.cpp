@@ -1,12 +1,14 @@
 #include "libs/compile/store/formula_store.h"
 
 #include "formula/language/host_tables.h"
+#include "formula/language/scanner.h"
 #include "foundation/system/run_log.h"
 #include "libs/compile/store/formula_text.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <set>
 
 namespace kav {
@@ -236,6 +238,13 @@ FormulaFault DescribeFormulaFault(const CExpression& formula, const CompileResul
         return {.message = "请输入公式内容"};
     const FormulaError& error = OwnError(result);
     FormulaFault fault{.message = DescribeFormulaError(error)};
+    // A formula that it names, and that names it in turn, fails for want of this one.
+    const QString self = QString("\" %1 \"").arg(NormaliseKey(formula.name));
+    if (error.code == FormulaErrorCode::BadReference && !formula.name.isEmpty() &&
+        std::any_of(result.errors.data(), &error, [&](const FormulaError& earlier) {
+            return earlier.code == FormulaErrorCode::BadReference && NormaliseKey(earlier.message).contains(self);
+        }))
+        fault.message = "引用的公式又引用了本公式, 公式不能互相引用";
     const auto at = [&](int bytes) { return int(CutToGbkLength(formula.text, bytes).size()); };
     if (error.start >= 0) {
         // A fault that runs on to the end of the text is shown at its start.
