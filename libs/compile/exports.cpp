@@ -161,7 +161,7 @@ KAV_EXPORT QWidget* WekOpenExpress(ExpressKind kind, const ExpressRequest* reque
     case ExpressKind::CustomPicking:
     case ExpressKind::IndicatorPicking:
     case ExpressKind::IntelligentPicking: return ShowModeless(new StockPickingWindow(kind, request->owner));
-    case ExpressKind::SystemTest: return ShowModeless(new SystemTestWindow(request->owner));
+    case ExpressKind::SystemTest: return ShowModeless(new SystemTestWindow(request->owner, request->text));
     case ExpressKind::InstallFile: return Install(*request);
     case ExpressKind::TakeCommonSet: StoreCommonFlags(); break;
     case ExpressKind::KeyboardWizard: return KeyboardWizard::Open(request->owner, request->text, request->area);

@@ -7,6 +7,7 @@
 #include "foundation/records/kline_record.h"
 #include "foundation/settings/data_paths.h"
 #include "libs/compile/store/formula_store.h"
+#include "libs/compile/store/formula_text.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/numbers.h"
@@ -461,6 +462,40 @@ TEST_F(Formulas, AFaultIsDescribedWithTheTextAtFault)
     }
 }
 
+TEST_F(Formulas, TheEditorIsToldWhatIsWrongAndWhere)
+{
+    // A formula in the table that no longer compiles, as one that names a deleted formula.
+    GetHostTables().AddFormula({.name = "BAD", .kind = FormulaKind::Tech, .text = "X: NOPE;"});
+    struct Case {
+        QString text;
+        QString message;
+        QString marked; ///< the text at fault; null when nothing is marked
+        int at = -1;    ///< where the cursor goes when nothing is marked
+    };
+    const Case cases[] = {
+        {"A:C;\n  10/0+C;\nD:1;", "除数为零", "10/0+C"},
+        {"A:C; SQRT(-4);", "SQRT 的参数不能小于零, LOGX 的参数必须大于零", "SQRT(-4)"},
+        {"A:C；(1!2)*C；", "\"!\"不能单独比较, 不等于请写作\"!=\"或\"<>\"", "(1!2)*C"},
+        {"A:C;\nB:MA(CLOSE,NN);", "未定义的名称\"NN\"", "NN"},
+        {"甲:C;乙:NOPE;", "未定义的名称\"NOPE\"", "NOPE"},
+        {"A:1+\"BAD.X\";", "公式\" BAD \"里有错误,具体到\" BAD \"查看! ", "\"BAD.X\""},
+        {"A:C; B: 1+; D:2;", "\"+\"后面缺少运算对象", {}, 10},
+        {"{只有注释}", "公式没有输出: 请至少写一句\"名称: 表达式\"", {}, 6},
+    };
+    for (const Case& each : cases) {
+        const CExpression formula{.name = "T", .kind = FormulaKind::Tech, .text = each.text};
+        const FormulaFault fault = DescribeFormulaFault(formula, formula.Compile());
+        EXPECT_EQ(fault.message, each.message) << qPrintable(each.text);
+        if (each.marked.isNull()) {
+            EXPECT_EQ(fault.start, each.at) << qPrintable(each.text);
+            EXPECT_EQ(fault.end, fault.start) << qPrintable(each.text);
+        } else {
+            EXPECT_EQ(each.text.mid(fault.start, fault.end - fault.start), each.marked) << qPrintable(each.text);
+        }
+    }
+    EXPECT_EQ(DescribeFormulaFault({}, {}).message, "请输入公式内容");
+}
+
 TEST_F(Formulas, AUsersChangeSurvivesARestartAndADamagedFileIsKept)
 {
     CExpression changed = *GetHostTables().FindFormula(FormulaKind::Tech, "MACD");
@@ -479,6 +514,60 @@ TEST_F(Formulas, AUsersChangeSurvivesARestartAndADamagedFileIsKept)
     EXPECT_EQ(GetHostTables().FindFormula(FormulaKind::Tech, "MACD")->GetParamValuesText(), "12,26,9");
     changed.name = "../x";
     EXPECT_FALSE(SaveUserFormula(changed));
+}
+
+TEST(FormulaParameters, AreReadInFullWidthFormsAsInFormulas)
+{
+    const auto read = ParseParameters("Ｎ＝５，ｍ＝１０．５, Short = 12");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(FormatParameters(*read), "N=5, M=10.5, SHORT=12");
+    EXPECT_FALSE(ParseParameters("N=五"));
+    EXPECT_FALSE(ParseParameters("=5"));
+}
+
+TEST_F(Formulas, AFormulaWithACharacterThatItsFileCannotHoldIsRefusedAndSaysWhich)
+{
+    const std::pair<CExpression, QString> cases[] = {
+        {{.name = "笑脸😀", .kind = FormulaKind::Tech, .text = "A: C;"}, "😀"},
+        {{.name = "笑脸", .kind = FormulaKind::Tech, .text = "{注释 ☃} A: C;"}, "☃"},
+    };
+    for (const auto& [formula, lacking] : cases) {
+        const Status saved = SaveUserFormula(formula);
+        EXPECT_FALSE(saved) << qPrintable(formula.text);
+        EXPECT_EQ(saved.Reason(), QString("公式里的字符\"%1\"无法保存, 请换掉它").arg(lacking));
+        EXPECT_FALSE(GetHostTables().FindFormula(FormulaKind::Tech, formula.name));
+    }
+    EXPECT_TRUE(SaveUserFormula({.name = "笑脸", .kind = FormulaKind::Tech, .text = "{注释 ※} A: C;"}));
+}
+
+TEST_F(Formulas, AnEditThatWouldCloseACircleOfReferencesDoesNotCompile)
+{
+    ASSERT_TRUE(SaveUserFormula({.name = "甲", .kind = FormulaKind::Tech, .text = "X: C;"}));
+    ASSERT_TRUE(SaveUserFormula({.name = "乙", .kind = FormulaKind::Tech, .text = "Y: \"甲.X\"+1;"}));
+    // 甲 as the editor holds it, before it is stored: it would name 乙, which names 甲.
+    const CExpression edited{.name = "甲", .kind = FormulaKind::Tech, .text = "X: \"乙.Y\";"};
+    const CompileResult compiled = edited.Compile();
+    EXPECT_FALSE(compiled.formula);
+    EXPECT_EQ(DescribeFormulaFault(edited, compiled).message, "引用的公式又引用了本公式, 公式不能互相引用");
+    // What stays stored still compiles, each in its turn.
+    for (const char* name : {"甲", "乙"})
+        EXPECT_TRUE(GetHostTables().FindFormula(FormulaKind::Tech, name)->Compile().formula) << name;
+}
+
+TEST_F(Formulas, AFormulaWhoseCommentHoldsAHeadingIsReadBackWhole)
+{
+    const CExpression pasted{
+        .name = "抄来的", .kind = FormulaKind::Tech, .text = "{原文:\n[技术指标] 别的\n公式:\n}\nA: C;\nB: MA(A,5);"};
+    ASSERT_TRUE(pasted.Compile().formula);
+    ASSERT_TRUE(SaveUserFormula(pasted));
+    LoadFormulas();
+    EXPECT_FALSE(GetHostTables().FindFormula(FormulaKind::Tech, "别的"));
+    const CExpression* read = GetHostTables().FindFormula(FormulaKind::Tech, "抄来的");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text, QString(pasted.text).replace("\n[", "\n ["));
+    const CompileResult compiled = read->Compile();
+    ASSERT_TRUE(compiled.formula);
+    EXPECT_EQ(compiled.formula->outputs.size(), 2u);
 }
 
 TEST_F(Formulas, AGroupsFormulaIsFoundInItsGroupOnlyAndKeepsItThroughASave)

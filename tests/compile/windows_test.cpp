@@ -1,5 +1,7 @@
 #include "formula/language/host_tables.h"
 #include "formula/records/channels.h"
+#include "libs/compile/store/formula_store.h"
+#include "libs/compile/windows/stock_picking.h"
 #include "platform/paths.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/screenshot.h"
@@ -9,10 +11,14 @@
 #include "uikit/library/compile_library.h"
 
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -106,6 +112,40 @@ TEST_F(FormulaWindows, TheEditorPointsAtAnErrorAndStoresOnlyWhatCompiles)
     EXPECT_EQ(owner.received, "update 中价");
     ASSERT_TRUE(LoadFormulaLibrary());
     EXPECT_TRUE(GetHostTables().FindFormula(FormulaKind::Tech, "中价"));
+}
+
+TEST_F(FormulaWindows, TheFunctionMenuCutsLongHelpLinesAndInsertsTheName)
+{
+    auto* editor = qobject_cast<QDialog*>(GetCompileDll().OpenExpress(ExpressKind::NewFormula, {.owner = &owner}));
+    ASSERT_TRUE(editor);
+    QPushButton* functions = nullptr;
+    for (QPushButton* button : editor->findChildren<QPushButton*>())
+        functions = button->text() == "插入函数" ? button : functions;
+    ASSERT_TRUE(functions);
+    QStringList entries;
+    int widest = 0;
+    {
+        test::ModalAnswerer user;
+        user.Do<QMenu>([&](QMenu& menu) {
+            for (const QAction* item : menu.actions()) {
+                entries << item->text();
+                widest = std::max(widest, menu.fontMetrics().horizontalAdvance(item->text()));
+            }
+            menu.close();
+        });
+        functions->click();
+    }
+    const QString drawsl = entries.filter(QRegularExpression("^DRAWSL\\(")).value(0);
+    EXPECT_TRUE(drawsl.startsWith("DRAWSL(X,P,K,N,E): ")) << qPrintable(drawsl);
+    EXPECT_TRUE(drawsl.endsWith("…")) << qPrintable(drawsl);
+    EXPECT_LE(widest, 31 * editor->fontMetrics().height());
+    {
+        test::ModalAnswerer user;
+        user.Choose("CROSS(A,B)");
+        functions->click();
+    }
+    EXPECT_TRUE(WaitFor([&] { return editor->findChild<QPlainTextEdit*>("text")->toPlainText() == "CROSS"; }));
+    editor->close();
 }
 
 TEST_F(FormulaWindows, NewTextAndCommonFlagsAreStoredAndSurviveARestart)
@@ -234,8 +274,138 @@ TEST_F(FormulaWindows, TheManagerShowsWholeNames)
         tree->topLevelItem(group)->setExpanded(true);
     EXPECT_GE(tree->columnWidth(0), static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0))
         << "a long name of a kind opened later";
+    // A description cut in its column shows whole as the tip.
+    const QTreeWidgetItem* kxzz = tree->findItems("KXZZ", Qt::MatchRecursive | Qt::MatchExactly).value(0);
+    ASSERT_TRUE(kxzz);
+    EXPECT_EQ(kxzz->toolTip(1), GetHostTables().FindFormula(FormulaKind::Tech, "KXZZ")->description);
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(WaitFor([&] { return !window; }));
+}
+
+TEST_F(FormulaWindows, TheManagerChoosesWhatWasWrittenAndSaysWhatADeletionBringsBack)
+{
+    QWidget* opened = nullptr;
+    ASSERT_TRUE(GetCompileDll().OpenCompile(&owner, CompileMode::FormulaManager, &opened));
+    const QPointer<QWidget> window = opened;
+    auto* tree = window ? window->findChild<QTreeWidget*>() : nullptr;
+    ASSERT_TRUE(tree);
+    const auto button = [&](const QString& text) {
+        for (QPushButton* each : window->findChildren<QPushButton*>()) {
+            if (each->text() == text)
+                return each;
+        }
+        return static_cast<QPushButton*>(nullptr);
+    };
+    // A new condition, written while the search shows nothing of it.
+    window->findChild<QLineEdit*>()->setText("不会有的名字");
+    tree->setCurrentItem(tree->findItems("条件选股", Qt::MatchExactly)[0]);
+    {
+        test::ModalAnswerer user;
+        user.Do<QDialog>([](QDialog& editor) {
+            editor.findChild<QLineEdit*>("name")->setText("放量");
+            editor.findChild<QPlainTextEdit*>("text")->setPlainText("VOL>REF(VOL,1);");
+            editor.accept();
+        });
+        button("新建")->click();
+    }
+    ASSERT_TRUE(tree->currentItem());
+    EXPECT_EQ(tree->currentItem()->text(0), "放量");
+    EXPECT_EQ(tree->currentItem()->parent()->text(0), "条件选股");
+    EXPECT_TRUE(window->findChild<QLineEdit*>()->text().isEmpty());
+
+    // Deleting it brings nothing back; deleting the user's copy of a stock formula brings the stock one back.
+    CExpression macd = *GetHostTables().FindFormula(FormulaKind::Tech, "MACD");
+    macd.parameters[0].value = 10;
+    ASSERT_TRUE(SaveUserFormula(macd));
+    const auto deleteAnswering = [&](const QString& name) {
+        tree->setCurrentItem(tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        test::ModalAnswerer user;
+        user.Press(DialogResult::Yes);
+        button("删除")->click();
+        return user.Texts().value(0);
+    };
+    EXPECT_EQ(deleteAnswering("放量"), "删除公式 放量 吗?");
+    EXPECT_FALSE(GetHostTables().FindFormula(FormulaKind::Explorer, "放量"));
+    EXPECT_EQ(deleteAnswering("MACD"), "删除公式 MACD 吗?\n随程序提供的公式将恢复原样。");
+    EXPECT_EQ(GetHostTables().FindFormula(FormulaKind::Tech, "MACD")->GetParamValuesText(), "12,26,9");
+    window->close();
+}
+
+TEST_F(FormulaWindows, WhatTheManagersSearchFindsFirstIsShownByEnter)
+{
+    QWidget* opened = nullptr;
+    ASSERT_TRUE(GetCompileDll().OpenCompile(&owner, CompileMode::FormulaManager, &opened));
+    const QPointer<QWidget> window = opened;
+    auto* search = window ? window->findChild<QLineEdit*>() : nullptr;
+    ASSERT_TRUE(search);
+    search->setText("金叉");
+    const QTreeWidgetItem* current = window->findChild<QTreeWidget*>()->currentItem();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->text(0), "MACD金叉");
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return owner.received == "formula MACD金叉"; })) << qPrintable(owner.received);
+    EXPECT_TRUE(WaitFor([&] { return !window; }));
+}
+
+TEST_F(FormulaWindows, ThePickingWindowsFollowTheFormulasWrittenAndDeletedBesideThem)
+{
+    const auto names = [](const QListWidget& list) {
+        QStringList texts;
+        for (int row = 0; row < list.count(); ++row)
+            texts << list.item(row)->text();
+        return texts;
+    };
+    const QPointer picking =
+        qobject_cast<StockPickingWindow*>(GetCompileDll().OpenExpress(ExpressKind::CustomPicking, {.owner = &owner}));
+    const QPointer test =
+        qobject_cast<SystemTestWindow*>(GetCompileDll().OpenExpress(ExpressKind::SystemTest, {.owner = &owner}));
+    ASSERT_TRUE(picking && test);
+    QListWidget& conditions = *picking->Formulas();
+    conditions.findItems("创新高", Qt::MatchExactly).value(0)->setCheckState(Qt::Checked);
+    conditions.setCurrentItem(conditions.findItems("创新高", Qt::MatchExactly).value(0));
+    EXPECT_EQ(test->Code()->text(), "600000");
+    test->Systems()->setCurrentRow(test->Systems()->count() - 1);
+    const QString system = test->Systems()->currentItem()->text();
+
+    const CExpression quiet{.name = "缩量", .kind = FormulaKind::Explorer, .text = "VOL<MA(VOL,5)*0.7;"};
+    const CExpression turtle{.name = "海龟", .kind = FormulaKind::System, .text = "ENTERLONG:C>REF(HHV(H,20),1);"};
+    ASSERT_TRUE(SaveUserFormula(quiet) && SaveUserFormula(turtle));
+    EXPECT_TRUE(names(conditions).contains("缩量"));
+    EXPECT_TRUE(names(*test->Systems()).contains("海龟"));
+    EXPECT_EQ(conditions.currentItem()->text(), "创新高");
+    EXPECT_EQ(conditions.findItems("创新高", Qt::MatchExactly).value(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(test->Systems()->currentItem()->text(), system);
+
+    ASSERT_TRUE(DeleteUserFormula(quiet));
+    EXPECT_FALSE(names(conditions).contains("缩量"));
+    EXPECT_EQ(conditions.findItems("创新高", Qt::MatchExactly).value(0)->checkState(), Qt::Checked);
+    picking->close();
+    test->close();
+
+    // Opened on the stock in front, the test starts on it.
+    const QPointer onStock = qobject_cast<SystemTestWindow*>(
+        GetCompileDll().OpenExpress(ExpressKind::SystemTest, {.owner = &owner, .text = "600519"}));
+    ASSERT_TRUE(onStock);
+    EXPECT_EQ(onStock->Code()->text(), "600519");
+    onStock->close();
+}
+
+TEST_F(FormulaWindows, AWholeParameterCanBecomeAFraction)
+{
+    ASSERT_TRUE(SaveUserFormula(
+        {.name = "宽带", .kind = FormulaKind::Tech, .text = "A: C*P;", .parameters = {{.name = "P", .value = 2}}}));
+    auto* dialog = qobject_cast<QDialog*>(
+        GetCompileDll().OpenExpress(ExpressKind::AdjustParameters, {.owner = &owner, .name = "宽带"}));
+    ASSERT_TRUE(dialog);
+    auto* value = dialog->findChild<QDoubleSpinBox*>();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->text(), "2");
+    QLineEdit* field = value->findChild<QLineEdit*>();
+    field->selectAll();
+    QTest::keyClicks(field, "2.5");
+    dialog->accept();
+    EXPECT_EQ(GetHostTables().FindFormula(FormulaKind::Tech, "宽带")->parameters.at(0).value, 2.5);
+    EXPECT_EQ(owner.received, "update 宽带");
 }
 
 TEST_F(FormulaWindows, AClosedWindowIsGoneHoweverOftenItIsOpened)

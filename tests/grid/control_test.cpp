@@ -53,6 +53,7 @@ public:
         return i >= 0 && i < std::ssize(m_headers) ? &m_headers[i] : nullptr;
     }
     void Click(int row, int column) { QTest::mouseClick(this, Qt::LeftButton, {}, GetCellRect(row, column).center()); }
+    CQXGridCell& Header(int i) { return m_headers.at(size_t(i)); }
 
 protected:
     void OnColumnInserted(ColumnId id, int index) override { m_headers.emplace(m_headers.begin() + index, id); }
@@ -860,6 +861,22 @@ TEST_F(GridControl, CtrlUnmarksOnlyTheHighlightAndDefinitionsGiveTheWidths)
     EXPECT_EQ(grid.GetColumnWidth(0), grid.GetColumnObject(0)->GetWidthChars() * fixedDigit);
     for (int column = 1; column < 4; ++column)
         EXPECT_EQ(grid.GetColumnWidth(column), grid.GetColumnObject(column)->GetWidthChars() * cellDigit) << column;
+}
+
+// A report that shows titles over its fixed columns keeps their room before its first row, when its columns are sized
+// from the definitions alone.
+TEST_F(GridControl, ATitleOverAFixedColumnIsWholeWhenSizedFromTheDefinitions)
+{
+    struct TitledGrid : TestGrid {
+        using TestGrid::TestGrid;
+        bool ShowsFixedColumnTitles() const override { return true; }
+    };
+    TitledGrid grid(&frame, 0);
+    grid.Header(0).text = "序号";
+    grid.Header(0).SetWidthOverride(1);
+    grid.SizeColumnsFromDefs();
+    EXPECT_GE(grid.GetColumnWidth(0), grid.GetFontByKind(0).TextWidth("序号"));
+    EXPECT_EQ(grid.GetColumnWidth(1), grid.GetColumnObject(1)->GetWidthChars() * grid.GetFontByKind(2).TextWidth("0"));
 }
 
 TEST_F(GridControl, APriceTextIsHitWhereItIsDrawn)

@@ -1,11 +1,15 @@
 #include "libs/compile/store/formula_store.h"
 
 #include "formula/language/host_tables.h"
+#include "formula/language/scanner.h"
 #include "foundation/system/run_log.h"
 #include "libs/compile/store/formula_text.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
+
+#include <algorithm>
+#include <set>
 
 namespace kav {
 namespace {
@@ -19,6 +23,13 @@ std::map<QString, bool>& StoredCommonFlags()
 {
     static std::map<QString, bool> flags;
     return flags;
+}
+
+/// The keys of the formulas that the program ships, in the program or its folder.
+std::set<QString>& StockKeys()
+{
+    static std::set<QString> keys;
+    return keys;
 }
 
 void Remember(const CExpression& formula)
@@ -35,7 +46,7 @@ QString UserFilePath(const CExpression& formula)
 
 /// `stockCopy`: the file is the program folder's copy of the stock formulas, which a build before groups wrote
 /// without them; a formula there that names no group stays in the group the program ships it in.
-void AddFormulasOf(const QString& name, const QByteArray& content, bool stockCopy = false)
+void AddFormulasOf(const QString& name, const QByteArray& content, bool stock, bool stockCopy = false)
 {
     Result<std::vector<CExpression>> formulas = ParseFormulaText(FromGbk(content));
     if (!formulas) {
@@ -47,27 +58,38 @@ void AddFormulasOf(const QString& name, const QByteArray& content, bool stockCop
         if (stockCopy && formula.group.isEmpty() && shipped)
             formula.group = shipped->group;
         Remember(formula);
+        if (stock)
+            StockKeys().insert(formula.GetKeyedName());
         GetHostTables().AddFormula(formula);
     }
 }
 
 } // namespace
 
+FormulaTableNotifier& GetFormulaTableNotifier()
+{
+    static FormulaTableNotifier notifier;
+    return notifier;
+}
+
 void LoadFormulas()
 {
     GetHostTables().formulas.clear();
     StoredCommonFlags().clear();
+    StockKeys().clear();
     // The shipped texts first, so that a damaged or outdated copy in the program folder costs no stock formula.
     for (const QString& name : ListFiles(QString(":/defaults/") + kStockFolder, kFilePattern))
-        AddFormulasOf(name, DefaultFileContent(kStockFolder + name));
+        AddFormulasOf(name, DefaultFileContent(kStockFolder + name), true);
     for (const QString& folder : {ProgramPath(kStockFolder), ProgramPath(kUserFolder)}) {
         for (const QString& name : ListFiles(folder, kFilePattern)) {
             if (const Result<QByteArray> content = ReadFile(folder + name))
-                AddFormulasOf(folder + name, *content, folder == ProgramPath(kStockFolder));
+                AddFormulasOf(folder + name, *content, folder == ProgramPath(kStockFolder),
+                              folder == ProgramPath(kStockFolder));
             else
                 LogError("公式库", folder + name + ": " + content.Reason());
         }
     }
+    emit GetFormulaTableNotifier().Changed();
 }
 
 std::vector<const CExpression*> ListFormulas(FormulaKind kind)
@@ -85,10 +107,22 @@ Status SaveUserFormula(const CExpression& formula)
     const QString path = UserFilePath(formula);
     if (path.isEmpty())
         return Failure{"公式名称不能为空, 也不能含有 / \\ 或 .."};
-    const Status saved = SaveFile(path, ToGbk(FormatFormulaText(formula).replace('\n', "\r\n")));
+    // The file holds GBK: a character that it lacks would come back as "?".
+    const QString text = FormatFormulaText(formula).replace('\n', "\r\n");
+    const QByteArray content = ToGbk(text);
+    if (FromGbk(content) != text) {
+        const QString back = FromGbk(content);
+        qsizetype at = 0;
+        while (at < text.size() && at < back.size() && text[at] == back[at])
+            ++at;
+        const QString lacking = text.mid(at, at < text.size() && text[at].isHighSurrogate() ? 2 : 1);
+        return Failure{QString("公式里的字符\"%1\"无法保存, 请换掉它").arg(lacking)};
+    }
+    const Status saved = SaveFile(path, content);
     if (saved) {
         Remember(formula);
         GetHostTables().AddFormula(formula);
+        emit GetFormulaTableNotifier().Changed();
     }
     return saved;
 }
@@ -104,6 +138,11 @@ bool DeleteUserFormula(const CExpression& formula)
         return false;
     LoadFormulas();
     return true;
+}
+
+bool IsStockFormula(const CExpression& formula)
+{
+    return StockKeys().contains(formula.GetKeyedName());
 }
 
 Status SaveCommonFlags()
@@ -174,8 +213,65 @@ QString DescribeFormulaError(const FormulaError& error)
     case UnclosedQuote: return "缺少配对的引号";
     case DuplicateName: return QString("名称\"%1\"重复定义").arg(text);
     case BadPeriod: return QString("周期\"%1\"不正确").arg(text);
+    case DivisionByZero: return "除数为零";
+    case OutOfDomain: return "SQRT 的参数不能小于零, LOGX 的参数必须大于零";
+    case Nameless: return "\"!\"不能单独比较, 不等于请写作\"!=\"或\"<>\"";
+    case NotCompiled: return "公式没有输出: 请至少写一句\"名称: 表达式\"";
     default: return text.isEmpty() ? QString("公式有错误") : error.message;
     }
+}
+
+namespace {
+
+/// A referenced formula that failed lists its own errors first, and its positions are in its own text; the first
+/// error of the text compiled is the one before the closing record.
+const FormulaError& OwnError(const CompileResult& failed)
+{
+    return failed.errors[failed.errors.size() >= 2 ? failed.errors.size() - 2 : 0];
+}
+
+} // namespace
+
+FormulaFault DescribeFormulaFault(const CExpression& formula, const CompileResult& result)
+{
+    if (result.errors.empty())
+        return {.message = "请输入公式内容"};
+    const FormulaError& error = OwnError(result);
+    FormulaFault fault{.message = DescribeFormulaError(error)};
+    // A formula that it names, and that names it in turn, fails for want of this one.
+    const QString self = QString("\" %1 \"").arg(NormaliseKey(formula.name));
+    if (error.code == FormulaErrorCode::BadReference && !formula.name.isEmpty() &&
+        std::any_of(result.errors.data(), &error, [&](const FormulaError& earlier) {
+            return earlier.code == FormulaErrorCode::BadReference && NormaliseKey(earlier.message).contains(self);
+        }))
+        fault.message = "引用的公式又引用了本公式, 公式不能互相引用";
+    const auto at = [&](int bytes) { return int(CutToGbkLength(formula.text, bytes).size()); };
+    if (error.start >= 0) {
+        // A fault that runs on to the end of the text is shown at its start.
+        fault.start = at(error.start);
+        fault.end = std::max(fault.start, at(error.end));
+        const QStringView span = QStringView(formula.text).sliced(fault.start, fault.end - fault.start);
+        if (span.contains(u';') || span.contains(u'；'))
+            fault.end = fault.start;
+        return fault;
+    }
+    // A fault of a statement's value has no position: the first statement that shows it is the one, found by
+    // compiling the text up to each semicolon in turn.
+    int statement = 0;
+    for (int i = 0; i < formula.text.size(); ++i) {
+        if (formula.text[i] != u';' && formula.text[i] != u'；')
+            continue;
+        CExpression prefix = formula;
+        prefix.text = formula.text.left(i + 1);
+        const CompileResult compiled = prefix.Compile();
+        if (!compiled.formula && !compiled.errors.empty() && OwnError(compiled).code == error.code) {
+            while (statement < i && formula.text[statement].isSpace())
+                ++statement;
+            return {.message = fault.message, .start = statement, .end = i};
+        }
+        statement = i + 1;
+    }
+    return fault;
 }
 
 } // namespace kav

@@ -1,5 +1,7 @@
 #include "libs/compile/store/formula_text.h"
 
+#include "formula/language/scanner.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -92,15 +94,21 @@ QString FormatFormulaText(const CExpression& formula)
     if (!formula.group.isEmpty())
         addField(kGroup, formula.group);
     addField(kBody, {});
-    return (lines << formula.text << "").join('\n');
+    // A line of the text that reads as the heading of a formula (in a comment, as pasted from a file) would start
+    // one when the file is read: a blank in front keeps it the formula's own.
+    for (const QString& line : formula.text.split('\n'))
+        lines << (ParseHeading(line) ? ' ' + line : line);
+    return (lines << "").join('\n');
 }
 
 std::optional<std::vector<CNumericValue>> ParseParameters(const QString& text)
 {
     std::vector<CNumericValue> parameters;
-    for (const QString& item : text.trimmed().replace("，", ",").split(',', Qt::SkipEmptyParts)) {
+    // As in formulas, full-width signs, letters and digits count as their ASCII forms.
+    for (const QString& item : text.trimmed().replace("，", ",").replace("＝", "=").split(',', Qt::SkipEmptyParts)) {
         bool isNumber = false;
-        parameters.push_back({item.section('=', 0, 0).trimmed().toUpper(), item.section('=', 1).toDouble(&isNumber)});
+        parameters.push_back({NormaliseKey(item.section('=', 0, 0)),
+                              NormaliseNumberText(item.section('=', 1)).trimmed().toDouble(&isNumber)});
         if (!isNumber || !std::isfinite(parameters.back().value) || parameters.back().name.isEmpty())
             return std::nullopt;
     }

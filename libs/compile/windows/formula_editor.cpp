@@ -6,7 +6,6 @@
 #include "libs/compile/store/formula_store.h"
 #include "libs/compile/store/formula_text.h"
 #include "libs/compile/windows/owner.h"
-#include "platform/gbk.h"
 #include "platform/gui/menu_model.h"
 #include "uikit/dialogs/message_box.h"
 
@@ -33,15 +32,33 @@ bool StoreAndAnnounce(QWidget* dialog, const CExpression& formula)
     return saved.Ok();
 }
 
+/// The functions with their help lines, each cut to a width at which the columns of the menu fit the screen.
 MenuItems FunctionMenu(QPlainTextEdit* text)
 {
+    constexpr int kWidestEntry = 30; // in font heights
+    const QFontMetrics metrics = text->fontMetrics();
     MenuItems items;
     for (const auto& [name, function] : GetHostTables().functions) {
         if (name.size() > 1)
-            items.push_back({.text = function->usage, .run = [text, name = name] { text->insertPlainText(name); }});
+            items.push_back(
+                {.text = metrics.elidedText(function->usage, Qt::ElideRight, kWidestEntry * metrics.height()),
+                 .run = [text, name = name] { text->insertPlainText(name); }});
     }
     return items;
 }
+
+/// A parameter's value, shown without trailing zeros: "5", "2.5".
+class ParameterBox : public QDoubleSpinBox {
+public:
+    ParameterBox()
+    {
+        setRange(-kLargestParameter, kLargestParameter);
+        setDecimals(4);
+    }
+
+protected:
+    QString textFromValue(double value) const override { return QString::number(value, 'g', 10); }
+};
 
 } // namespace
 
@@ -126,13 +143,15 @@ bool FormulaEditor::Check()
         m_message->setText("测试通过");
         return true;
     }
-    if (result.errors.empty())
-        return Complain("请输入公式内容", m_text);
-    const FormulaError& error = result.errors.front();
-    QTextCursor cursor = m_text->textCursor();
-    cursor.setPosition(int(CutToGbkLength(m_formula.text, std::max(error.start, 0)).size()));
-    m_text->setTextCursor(cursor);
-    return Complain(DescribeFormulaError(error), m_text);
+    const FormulaFault fault = DescribeFormulaFault(m_formula, result);
+    // The text at fault is selected; without a place the cursor stays where the user left it.
+    if (fault.start >= 0) {
+        QTextCursor cursor = m_text->textCursor();
+        cursor.setPosition(fault.end);
+        cursor.setPosition(fault.start, QTextCursor::KeepAnchor);
+        m_text->setTextCursor(cursor);
+    }
+    return Complain(fault.message, m_text);
 }
 
 bool FormulaEditor::Complain(const QString& text, QWidget* field)
@@ -150,9 +169,8 @@ ParameterDialog::ParameterDialog(CExpression formula, QWidget* owner)
     if (m_formula.parameters.empty())
         form->addRow(new QLabel("这个公式没有参数。"));
     for (const CNumericValue& parameter : m_formula.parameters) {
-        auto* value = m_values.emplace_back(new QDoubleSpinBox);
-        value->setRange(-kLargestParameter, kLargestParameter);
-        value->setDecimals(parameter.value == std::trunc(parameter.value) ? 0 : 4);
+        // A whole number may become a fraction, as a band's width of 2 becomes 2.5.
+        auto* value = m_values.emplace_back(new ParameterBox);
         value->setValue(parameter.value);
         form->addRow(parameter.name, value);
     }

@@ -21,6 +21,9 @@ class FormulaEditor : public CWekBaseDialog {
 public:
     FormulaEditor(CExpression formula, QWidget* owner);
 
+    /// As it was stored, once the dialog ends with OK.
+    const CExpression& Formula() const { return m_formula; }
+
 protected:
     void OnOK() override;
 

@@ -61,6 +61,10 @@ FormulaManager::FormulaManager(FormulaKind kind, QWidget* owner, const QString& 
     layout->addLayout(buttons);
 
     connect(m_search, &QLineEdit::textChanged, this, &FormulaManager::FillTree);
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        if (m_show->isEnabled())
+            m_show->click();
+    });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &FormulaManager::UpdateButtons);
     connect(m_tree, &QTreeWidget::itemExpanded, this, &FormulaManager::FitNames);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, m_show, &QPushButton::click);
@@ -79,10 +83,20 @@ void FormulaManager::FillTree()
         QTreeWidgetItem* group = m_tree->topLevelItem(i);
         qDeleteAll(group->takeChildren());
         for (const CExpression* formula : ListFormulas(kEditableKinds[i])) {
-            if (search.isEmpty() || formula->FindText(search, kFields))
-                new QTreeWidgetItem(group, {formula->name, formula->description}, group->type());
+            if (search.isEmpty() || formula->FindText(search, kFields)) {
+                // A long description is cut in its column; the tip holds it whole.
+                auto* item = new QTreeWidgetItem(group, {formula->name, formula->description}, group->type());
+                item->setToolTip(1, formula->description);
+            }
         }
         group->setExpanded(group->isExpanded() || !search.isEmpty());
+    }
+    // What the search found first is chosen, so that Enter shows it.
+    for (int i = 0; !search.isEmpty() && i < m_tree->topLevelItemCount(); ++i) {
+        if (QTreeWidgetItem* group = m_tree->topLevelItem(i); !group->isHidden() && group->childCount() > 0) {
+            m_tree->setCurrentItem(group->child(0));
+            break;
+        }
     }
     FitNames();
     UpdateButtons();
@@ -119,14 +133,37 @@ std::optional<CExpression> FormulaManager::CurrentFormula() const
 
 void FormulaManager::Edit(const CExpression& formula)
 {
-    if (FormulaEditor(formula, this).DoModal() == DialogResult::Ok)
-        FillTree();
+    FormulaEditor editor(formula, this);
+    if (editor.DoModal() != DialogResult::Ok)
+        return;
+    FillTree();
+    // The formula just written is the one chosen, even when the search would hide it.
+    const auto find = [&] {
+        QTreeWidgetItem* group = m_tree->topLevelItem(
+            int(std::ranges::find(kEditableKinds, editor.Formula().kind) - std::begin(kEditableKinds)));
+        for (int i = 0; group && i < group->childCount(); ++i) {
+            if (group->child(i)->text(0) == editor.Formula().name)
+                return group->child(i);
+        }
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    QTreeWidgetItem* item = find();
+    if (!item) {
+        m_search->clear();
+        item = find();
+    }
+    if (item) {
+        item->parent()->setExpanded(true);
+        m_tree->setCurrentItem(item);
+        m_tree->scrollToItem(item);
+    }
 }
 
 void FormulaManager::DeleteCurrent()
 {
     const CExpression formula = *CurrentFormula();
-    if (!AskYesNo(this, QString("删除公式 %1 吗?\n随程序提供的公式将恢复原样。").arg(formula.name)))
+    const QString question = QString("删除公式 %1 吗?").arg(formula.name);
+    if (!AskYesNo(this, IsStockFormula(formula) ? question + "\n随程序提供的公式将恢复原样。" : question))
         return;
     if (DeleteUserFormula(formula))
         AnnounceFormulaChange(this, formula);

@@ -10,6 +10,7 @@
 #include "foundation/commands/command_id.h"
 #include "foundation/markets/market_table.h"
 #include "foundation/time/dates.h"
+#include "libs/compile/store/formula_store.h"
 #include "platform/numbers.h"
 #include "uikit/dialogs/message_box.h"
 
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace kav {
 namespace {
@@ -159,6 +161,7 @@ StockPickingWindow::StockPickingWindow(ExpressKind kind, QWidget* owner) : CWekB
         m_range.push_back({subtype ? subtype->name.trimmed() : QString(fallback), std::int32_t(type)});
     }
     FillFormulas();
+    connect(&GetFormulaTableNotifier(), &FormulaTableNotifier::Changed, this, &StockPickingWindow::FillFormulas);
     ShowRange();
     if (ResultGridChannel* results = GetResultGridChannel()) {
         results->SetFormulaManagerWindow(this);
@@ -185,14 +188,27 @@ int StockPickingWindow::Command() const
 
 void StockPickingWindow::FillFormulas()
 {
+    // A refill after a formula changed keeps the choice and the ticks of the formulas that are still there.
+    const QString current = m_formulas->currentItem() ? m_formulas->currentItem()->text() : QString();
+    QStringList checked;
+    for (int row = 0; row < m_formulas->count(); ++row) {
+        if (m_formulas->item(row)->checkState() == Qt::Checked)
+            checked << m_formulas->item(row)->text();
+    }
+    const QSignalBlocker quiet(m_formulas);
     m_formulas->clear();
+    int currentRow = 0;
     for (const QString& name : FormulaNames(ModeOf(m_kind).formulas)) {
         auto* item = new QListWidgetItem(name, m_formulas);
         if (m_kind == ExpressKind::CustomPicking)
-            item->setCheckState(Qt::Unchecked);
+            item->setCheckState(checked.contains(name) ? Qt::Checked : Qt::Unchecked);
+        if (name == current)
+            currentRow = m_formulas->count() - 1;
     }
     if (m_formulas->count() > 0)
-        m_formulas->setCurrentRow(0);
+        m_formulas->setCurrentRow(currentRow);
+    if (m_lines)
+        FillLines();
 }
 
 void StockPickingWindow::FillLines()
@@ -378,15 +394,15 @@ void StockPickingWindow::OnCancel()
 
 // The system test.
 
-SystemTestWindow::SystemTestWindow(QWidget* owner) : CWekBaseDialog(0, owner)
+SystemTestWindow::SystemTestWindow(QWidget* owner, const QString& code) : CWekBaseDialog(0, owner)
 {
     setWindowTitle("系统测试");
     m_systems = new QListWidget(this);
-    m_systems->addItems(FormulaNames(FormulaKind::System));
-    if (m_systems->count() > 0)
-        m_systems->setCurrentRow(0);
+    FillSystems();
+    connect(&GetFormulaTableNotifier(), &FormulaTableNotifier::Changed, this, &SystemTestWindow::FillSystems);
     m_code = new QLineEdit(this);
-    if (const StockRecord* stock = FindStockRecord("600000"))
+    const StockRecord* given = code.isEmpty() ? nullptr : FindStockRecord(code);
+    if (const StockRecord* stock = given && given->GetCode() == code ? given : FindStockRecord("600000"))
         m_code->setText(stock->GetCode());
     m_trades = new QListWidget(this);
     m_trades->setMinimumSize(QSize(24, 16) * fontMetrics().height());
@@ -444,6 +460,16 @@ std::vector<SystemTestWindow::Trade> SystemTestWindow::TestSystem(const QString&
     if (!trades.empty() && trades.back().sellDate == 0 && !bars.empty())
         trades.back().sellPrice = bars.back().close / unit;
     return trades;
+}
+
+void SystemTestWindow::FillSystems()
+{
+    const QString current = m_systems->currentItem() ? m_systems->currentItem()->text() : QString();
+    m_systems->clear();
+    m_systems->addItems(FormulaNames(FormulaKind::System));
+    const QList<QListWidgetItem*> same = m_systems->findItems(current, Qt::MatchExactly);
+    if (m_systems->count() > 0)
+        m_systems->setCurrentRow(same.isEmpty() ? 0 : m_systems->row(same[0]));
 }
 
 bool SystemTestWindow::RunTest()

@@ -102,7 +102,8 @@ public:
         double GainPercent() const { return buyPrice > 0 ? (sellPrice - buyPrice) / buyPrice * 100 : 0; }
     };
 
-    explicit SystemTestWindow(QWidget* owner);
+    /// On the stock of that code, else on 600000.
+    explicit SystemTestWindow(QWidget* owner, const QString& code = {});
 
     /// The trades of the system over the stock: a buy on each ENTERLONG bar without a position, a sale on the next
     /// EXITLONG bar, at the closes. Empty when the stock or the system has no data.
@@ -113,8 +114,11 @@ public:
     QLineEdit* Code() const { return m_code; }
     QListWidget* Trades() const { return m_trades; }
     QLabel* Summary() const { return m_summary; }
+    QListWidget* Systems() const { return m_systems; }
 
 private:
+    void FillSystems();
+
     QListWidget* m_systems = nullptr;
     QLineEdit* m_code = nullptr;
     QListWidget* m_trades = nullptr;

@@ -42,8 +42,12 @@ void AddAnalysisCommands(CommandMap& commands, CMainFrame& frame)
 {
     const auto openWindow = [&frame](ExpressKind kind, const QString& caption = {}) {
         return [&frame, kind, caption] {
+            // The system test starts on the stock in front.
+            const CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
+            const StockRecord* stock = kind == ExpressKind::SystemTest && page ? page->GetCurrentStock() : nullptr;
             // The picking windows report to the program, and their result grid sits on them.
-            QWidget* window = GetCompileDll().OpenExpress(kind, {.owner = &frame, .text = caption});
+            QWidget* window =
+                GetCompileDll().OpenExpress(kind, {.owner = &frame, .text = stock ? stock->GetCode() : caption});
             if (window)
                 frame.CompileData().ResultGrid().SetFormulaManagerWindow(window);
         };

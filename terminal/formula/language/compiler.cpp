@@ -510,6 +510,16 @@ private:
         return std::move(result.formula);
     }
 
+    /// Whether the formula is being compiled further out: itself, or the copy of it that an editor compiles before
+    /// storing it, which would otherwise close a circle through the stored one.
+    bool IsOpen(const CExpression& target) const
+    {
+        return std::ranges::any_of(m_budget.open, [&](const CExpression* open) {
+            return open == &target || (!open->name.isEmpty() && open->kind == target.kind &&
+                                       NormaliseKey(open->name) == NormaliseKey(target.name));
+        });
+    }
+
     NodePtr ParseReference(qsizetype start)
     {
         const QString quoted = m_in.ReadUpTo(u'"');
@@ -526,7 +536,7 @@ private:
         const CExpression* target = GetHostTables().FindFormula(ref.kind, ref.name);
         ExprNode node{
             .kind = Kind::Reference, .children = CollectArguments(ParseOptionalArguments()), .text = ref.stock};
-        if (std::ranges::count(m_budget.open, target) == 0)
+        if (!IsOpen(*target))
             node.formula = Instantiate(*target, int(node.children.size()));
         // A formula without output lines compiles; a reference to it has no value (the evaluator's check).
         if (!node.formula)

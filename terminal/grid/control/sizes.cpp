@@ -190,6 +190,9 @@ void CQXGridCtrl::SizeColumnsFromDefs()
         const CQXGridCell* header = GetColumnObject(column);
         const int digit = column < m_fixedColumns ? fixedDigit : std::max(GetFontByKind(2).TextWidth("0"), 1);
         m_widths[column] = header ? header->GetWidthChars() * digit : 7 * fixedDigit;
+        // As in SizeColumnFromDef: a title over a fixed column keeps its room.
+        if (header && column < m_fixedColumns && ShowsFixedColumnTitles() && !header->text.isEmpty())
+            m_widths[column] = std::max(m_widths[column], GetFontByKind(0).TextWidth(header->text) + 4);
     }
     if (m_fixedRows > 0 && m_rows[0].height != GetHeaderRowHeight(0)) {
         for (int row = 0; row < m_fixedRows; ++row)

@@ -60,7 +60,8 @@ struct ExpressRequest {
     FormulaKind formulaKind = FormulaKind::Tech;
     /// The formula, or the page of a page key.
     QString name{};
-    /// The first typed character, or the page key (empty removes the page's key).
+    /// The first typed character, the page key (empty removes the page's key), or the code of the stock that the
+    /// system test starts on.
     QString text{};
     /// On the screen; the wizard sits in its bottom right corner.
     QRect area{};
