@@ -1947,6 +1947,30 @@ TEST_F(Terminal, TheCustomStockQuotesComeInPlaceOfTheBrowserPage)
     EXPECT_EQ(View().GetPageParam().GetKeyText(), "自选板块");
 }
 
+// Esc on the browser page, which shows no stock and came from no report, brings the report back as it was: no tab
+// of no market is added to its strip.
+TEST_F(Terminal, EscOnTheBrowserPageBringsTheReportBackWithTheTabsItHad)
+{
+    const auto tabNames = [](const CViewCutPage& page) {
+        QStringList names;
+        ReportTabItem item;
+        for (int index = 0; page.GetTableBaseWnd() && page.GetTableBaseWnd()->GetTabItem(&item, index); ++index)
+            names << item.name;
+        return names;
+    };
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Report);
+    const QStringList tabs = tabNames(View());
+    const PageParam shown = View().GetPageParam();
+    ASSERT_FALSE(tabs.isEmpty());
+
+    Press(Qt::Key_F10, Qt::ControlModifier);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Browser);
+    Press(Qt::Key_Escape);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Report);
+    EXPECT_EQ(tabNames(View()), tabs);
+    EXPECT_EQ(View().GetPageParam(), shown);
+}
+
 TEST_F(Terminal, TheChartShortcutsOpenTheInformationTreeAndThePeriodMenu)
 {
     ASSERT_TRUE(Window().RouteCommand(Command::InfoTreeFirstPage));

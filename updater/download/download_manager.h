@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     bool DownloadFile(const QString& address, const QString& localPath);
     /// Stops every thread; the partly downloaded file stays for a later resume.
     void Stop();
+    /// Set by `Stop` before it waits for the threads: a listener that holds a worker back may wait on it.
+    std::stop_token GetStopToken() const { return m_stop.get_token(); }
 
     qint64 GetFileSize() const;
     /// kUnknownSize while the size is not known.

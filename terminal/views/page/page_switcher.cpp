@@ -417,7 +417,11 @@ bool PageSwitcher::ReturnToReport()
         return false;
     const StockRecord* stock = m_page.GetCurrentStock();
     const PageParam back = GetReturnReport();
-    if (!report->HasReportHost() || back != report->GetPageParam())
+    // A page that kept no report and names no market, such as the browser, came from no report: the report page comes
+    // back as it stands, for a report of no market would only add an empty tab to its strip.
+    const bool keptReport = m_keptReport && m_keptReport->kind != PageKind::None && m_keptReport->flags != 0;
+    const bool cameFromReport = keptReport || back.stock.marketType != 0;
+    if (cameFromReport && (!report->HasReportHost() || back != report->GetPageParam()))
         OpenReportPageAt(back, ViewId::Report, true);
     if (stock)
         report->SetPageStock(*stock);

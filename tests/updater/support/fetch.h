@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 
 namespace kav {
 
@@ -25,8 +26,20 @@ inline DownloadStatus Fetch(Connector& connector, const QString& address, const 
         static void OnEvent(const DownloadEvent& event, void* context)
         {
             auto& listener = *static_cast<Listener*>(context);
-            if (event.kind == DownloadEventKind::PartProgress && listener.progress)
-                listener.progress(event.manager->GetDownloadedSize(), event.manager->GetFileSize());
+            if (event.kind == DownloadEventKind::PartProgress && listener.progress) {
+                {
+                    // Each worker tells its own progress: one at a time, as the update window takes them.
+                    const std::scoped_lock lock(listener.progressMutex);
+                    listener.progress(event.manager->GetDownloadedSize(), event.manager->GetFileSize());
+                }
+                // A stop that the progress asked for holds the worker here until the manager has it too, so that
+                // no further byte can arrive and finish the file before the stop reaches the download.
+                if (listener.stop.stop_requested()) {
+                    std::mutex held;
+                    std::unique_lock lock(held);
+                    std::condition_variable_any().wait(lock, event.manager->GetStopToken(), [] { return false; });
+                }
+            }
             if (event.kind == DownloadEventKind::Finished) {
                 const std::scoped_lock lock(listener.mutex);
                 listener.status = DownloadStatus(event.value);
@@ -34,10 +47,12 @@ inline DownloadStatus Fetch(Connector& connector, const QString& address, const 
             }
         }
         std::function<void(qint64, qint64)> progress;
+        std::stop_token stop;
+        std::mutex progressMutex = {};
         std::mutex mutex = {};
         std::condition_variable_any finished = {};
         std::optional<DownloadStatus> status = {};
-    } listener{options.progress};
+    } listener{options.progress, options.stop};
 
     CDownloadManager manager(connector, options.download);
     CDownloadManager::RegisterListener(&Listener::OnEvent, &listener);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -8,6 +9,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <chrono>
 
 #include <unistd.h>
 
@@ -105,7 +108,10 @@ private:
         m_process.setStandardOutputFile(m_folder.filePath("log"));
         m_process.setStandardErrorFile(m_folder.filePath("log"), QIODevice::Append);
         m_process.start(program, arguments);
-        for (int attempt = 0; attempt < 100 && m_process.state() != QProcess::NotRunning; ++attempt) {
+        // The server is up when its port takes a connection. A busy machine may take seconds to start Python, so the
+        // bound is as generous as that of every other wait: it only matters when the server never comes up.
+        for (const QDeadlineTimer deadline(std::chrono::seconds(20));
+             !deadline.hasExpired() && m_process.state() != QProcess::NotRunning;) {
             QTcpSocket socket;
             socket.connectToHost(QHostAddress::LocalHost, m_port);
             if (socket.waitForConnected(100))
