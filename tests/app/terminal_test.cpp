@@ -4455,6 +4455,33 @@ TEST_F(Terminal, AStockImportedIntoTheBlockOnScreenShowsAtOnce)
     EXPECT_EQ(rows(), (std::vector{first, imported}));
 }
 
+TEST_F(Terminal, StocksAddedInTheBlockManagerShowInTheBlockOnScreen)
+{
+    const StockCode first(0x1101, "600000");
+    const StockCode added(0x1101, "600001");
+    ASSERT_TRUE(BlockFileOp("乙", BlockOp::Replace, {.stocks = {first}}));
+    View().ShowPage(MakeBlockPage("乙"));
+    const auto rows = [this] {
+        std::vector<StockCode> codes;
+        for (const StockRecord* stock : View().GetTableBaseWnd()->GetActiveGrid()->CollectRowItems())
+            codes.push_back(stock->stockCode);
+        return codes;
+    };
+    ASSERT_EQ(rows(), std::vector{first});
+    // The manager writes each stock into the block's file as it is added, and is closed afterwards.
+    for (const int command : {Command::EditCustomStocks, Command::AddToBlock}) {
+        test::ModalAnswerer user;
+        user.Do<CBlockManagerDlg>([&](CBlockManagerDlg& dialog) {
+            EXPECT_TRUE(BlockFileOp("乙", BlockOp::AddStocks, {.stocks = {added}}));
+            dialog.reject();
+        });
+        ASSERT_TRUE(Window().RouteCommand(command));
+        EXPECT_EQ(rows(), (std::vector{first, added})) << command;
+        ASSERT_TRUE(BlockFileOp("乙", BlockOp::Replace, {.stocks = {first}}));
+        View().ShowPage(MakeBlockPage("乙"));
+    }
+}
+
 TEST_F(Terminal, PageFilesAreWrittenAndOpenedThroughTheFileDialogs)
 {
     Window().OpenStockByCode("600000");

@@ -367,6 +367,7 @@ TEST_F(BlockManager, TypingOpensTheKeyboardWizardAndItsPickGoesIntoTheBlock)
         EXPECT_EQ(shown.OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock({0x1101, "699999"})), 0);
         EXPECT_EQ(shown.OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(SampleMarkets::kBeer)), 0);
         EXPECT_EQ(Texts(*shown.Stocks()), (QStringList{"600000", "000001", "600132"}));
+        EXPECT_EQ(shown.GetTitle(), "银行 股票数:   3只") << "the count follows the pick";
 
         shown.OnRenameBlock();
         type(shown.Blocks(), "x");

@@ -35,6 +35,16 @@ void ReloadCustomStockPage(CQXChildFrame& frame)
     QApplication::sendEvent(page, &press);
 }
 
+/// After a dialog that edits blocks, the rows of a block on screen follow its file; the custom stocks follow their
+/// keeper by themselves.
+void ReloadShownBlock(CQXChildFrame& frame)
+{
+    const CViewCutPage* page = frame.GetCurrentCutPage();
+    CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr;
+    if (table && NamesBlock(table->GetPageParam()) && !IsSelfBlock(table->GetPageParam().keyText))
+        table->Reload();
+}
+
 /// The one window of the blocks of a stock, for as long as the program runs.
 QPointer<CBlockIncludeDlg>& BlockIncludeDialog()
 {
@@ -80,10 +90,8 @@ void ImportBlock(CQXChildFrame& frame)
     if (file.isEmpty() || !ImportBlockFromText(&frame, target, file))
         return;
     ReloadCustomStockPage(frame);
-    // The rows of a block on screen follow its file.
-    const CViewCutPage* page = frame.GetCurrentCutPage();
-    if (CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr; table && !IsSelfBlock(target))
-        table->Reload();
+    if (!IsSelfBlock(target))
+        ReloadShownBlock(frame);
 }
 
 std::vector<const StockRecord*> ShownRows(const CQXChildFrame& frame)
@@ -114,17 +122,20 @@ void AddBlockCommands(CommandMap& commands, CQXChildFrame& frame)
                      dialog.DoModal();
                      ReloadCustomStockPage(frame);
                  }});
-    commands.Add(Command::AddToBlock, {.run = [] {
+    commands.Add(Command::AddToBlock, {.run = [&frame] {
                      CBlockManagerDlg dialog(CBlockManagerDlg::AddToBlock, nullptr);
                      dialog.DoModal();
+                     ReloadShownBlock(frame);
                  }});
-    commands.Add(Command::EditCustomStocks, {.run = [] {
+    commands.Add(Command::EditCustomStocks, {.run = [&frame] {
                      CBlockManagerDlg dialog(CBlockManagerDlg::UserBlocks, nullptr);
                      dialog.DoModal();
+                     ReloadShownBlock(frame);
                  }});
-    commands.Add(Command::BlockCalculation, {.run = [] {
+    commands.Add(Command::BlockCalculation, {.run = [&frame] {
                      CBlockCalDlg dialog(nullptr);
                      dialog.DoModal();
+                     ReloadShownBlock(frame);
                  }});
     commands.Add(Command::BlocksOfStock,
                  {.run = [&frame] { ShowBlockIncludeDialog(frame.GetCurrentStock(), frame.window()); },
@@ -132,6 +143,7 @@ void AddBlockCommands(CommandMap& commands, CQXChildFrame& frame)
     commands.Add(Command::BatchAddToBlock, {.run = [&frame] {
                      CBlockBatch dialog(nullptr, ShownRows(frame));
                      dialog.DoModal();
+                     ReloadShownBlock(frame);
                  }});
     commands.Add(Command::ImportBlock, {.run = [&frame] { ImportBlock(frame); }});
     commands.Add(Command::CommonBlocks, {.run = [&frame] {

@@ -783,6 +783,8 @@ int CBlockManagerDlg::OnDragData(const DragDataInfo& data)
         return 0;
     AddToCurrentBlock({record}, false);
     UpdateControls();
+    // The count in the title follows the list, as after "增加代码".
+    SetTitle(SelectedBlock(), m_stocks->GetItemCount());
     return 0;
 }
 
