@@ -371,9 +371,11 @@ void CTableBaseWnd::ShowLoadedPage(const PageParam& shown, std::optional<size_t>
     m_grid->RefreshAfterUpdate(page);
 }
 
-void CTableBaseWnd::Reload()
+void CTableBaseWnd::Reload(const QString& renamedBlock)
 {
     PageParam page = GetPageParam();
+    if (!renamedBlock.isEmpty() && NamesBlock(page))
+        page.keyText = renamedBlock;
     if (const StockRecord* stock = GetCurrentStock())
         page.stock.code = stock->stockCode.code;
     // The tabs stay; names that come from the code table follow it. The rows are filled again.

@@ -4482,6 +4482,35 @@ TEST_F(Terminal, StocksAddedInTheBlockManagerShowInTheBlockOnScreen)
     }
 }
 
+TEST_F(Terminal, ABlockOnScreenFollowsItsNewName)
+{
+    const StockCode first(0x1101, "600000");
+    ASSERT_TRUE(BlockFileOp("乙", BlockOp::Create, {.section = kUserBlockSection}));
+    ASSERT_TRUE(BlockFileOp("乙", BlockOp::Replace, {.stocks = {first}}));
+    View().ShowPage(MakeBlockPage("乙"));
+    test::ModalAnswerer user;
+    user.Do<CBlockManagerDlg>([](CBlockManagerDlg& dialog) {
+        const CWekListCtrlBase& blocks = *dialog.Blocks();
+        int row = 0;
+        while (row < blocks.GetItemCount() && blocks.GetItemText(row) != "乙")
+            ++row;
+        ASSERT_LT(row, blocks.GetItemCount());
+        dialog.OnEndLabelEdit(row, "丙");
+        dialog.OnEndLabelEdit(row, "丁");
+        dialog.reject();
+    });
+    ASSERT_TRUE(Window().RouteCommand(Command::EditCustomStocks));
+    CTableBaseWnd* table = View().GetTableBaseWnd();
+    EXPECT_EQ(table->GetPageParam().keyText, "丁");
+    std::vector<StockCode> rows;
+    for (const StockRecord* stock : table->GetActiveGrid()->CollectRowItems())
+        rows.push_back(stock->stockCode);
+    EXPECT_EQ(rows, std::vector{first});
+    ReportTabItem tab;
+    ASSERT_TRUE(table->GetTabItem(&tab));
+    EXPECT_EQ(tab.name, "丁");
+}
+
 TEST_F(Terminal, PageFilesAreWrittenAndOpenedThroughTheFileDialogs)
 {
     Window().OpenStockByCode("600000");

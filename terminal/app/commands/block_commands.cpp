@@ -35,14 +35,17 @@ void ReloadCustomStockPage(CQXChildFrame& frame)
     QApplication::sendEvent(page, &press);
 }
 
-/// After a dialog that edits blocks, the rows of a block on screen follow its file; the custom stocks follow their
-/// keeper by themselves.
-void ReloadShownBlock(CQXChildFrame& frame)
+/// After a dialog that edits blocks, the rows of a block on screen follow its file, under the block's new name when
+/// the block manager renamed it; the custom stocks follow their keeper by themselves.
+void ReloadShownBlock(CQXChildFrame& frame, const CBlockManagerDlg* manager = nullptr)
 {
     const CViewCutPage* page = frame.GetCurrentCutPage();
     CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr;
-    if (table && NamesBlock(table->GetPageParam()) && !IsSelfBlock(table->GetPageParam().keyText))
-        table->Reload();
+    if (!table || !NamesBlock(table->GetPageParam()) || IsSelfBlock(table->GetPageParam().keyText))
+        return;
+    const QString shown = table->GetPageParam().keyText;
+    const QString now = manager ? manager->RenamedBlock(shown) : shown;
+    table->Reload(now != shown ? now : QString());
 }
 
 /// The one window of the blocks of a stock, for as long as the program runs.
@@ -125,12 +128,12 @@ void AddBlockCommands(CommandMap& commands, CQXChildFrame& frame)
     commands.Add(Command::AddToBlock, {.run = [&frame] {
                      CBlockManagerDlg dialog(CBlockManagerDlg::AddToBlock, nullptr);
                      dialog.DoModal();
-                     ReloadShownBlock(frame);
+                     ReloadShownBlock(frame, &dialog);
                  }});
     commands.Add(Command::EditCustomStocks, {.run = [&frame] {
                      CBlockManagerDlg dialog(CBlockManagerDlg::UserBlocks, nullptr);
                      dialog.DoModal();
-                     ReloadShownBlock(frame);
+                     ReloadShownBlock(frame, &dialog);
                  }});
     commands.Add(Command::BlockCalculation, {.run = [&frame] {
                      CBlockCalDlg dialog(nullptr);

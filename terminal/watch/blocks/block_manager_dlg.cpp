@@ -558,8 +558,19 @@ void CBlockManagerDlg::OnEndLabelEdit(int row, const QString& text)
     // The user's definitions hold the user's category and every one that "block.def" lacks.
     const bool system = !InUserCategory() && m_systemCategories.contains(m_category);
     CPublicData::ProfileKeyOp(old, {}, GetBlockDefinitionPath(system), int(KeyOp::Rename), name);
+    m_renamed.emplace_back(old, name);
     // The field group stays under the old name.
     NotifyUserBlocksChanged();
+}
+
+QString CBlockManagerDlg::RenamedBlock(const QString& name) const
+{
+    QString now = name;
+    for (const auto& [old, renamed] : m_renamed) {
+        if (old == now)
+            now = renamed;
+    }
+    return now;
 }
 
 void CBlockManagerDlg::OnClearBlock()
