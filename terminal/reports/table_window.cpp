@@ -374,7 +374,8 @@ void CTableBaseWnd::ShowLoadedPage(const PageParam& shown, std::optional<size_t>
 void CTableBaseWnd::Reload(const QString& renamedBlock)
 {
     PageParam page = GetPageParam();
-    if (!renamedBlock.isEmpty() && NamesBlock(page))
+    const bool renamed = !renamedBlock.isEmpty() && NamesBlock(page) && page.keyText != renamedBlock;
+    if (renamed)
         page.keyText = renamedBlock;
     if (const StockRecord* stock = GetCurrentStock())
         page.stock.code = stock->stockCode.code;
@@ -384,6 +385,9 @@ void CTableBaseWnd::Reload(const QString& renamedBlock)
     if (m_grid)
         m_grid->SetRowItems({});
     ShowPage(page);
+    // The frame's title names the block anew.
+    if (renamed)
+        emit PageChanged(GetPageParam());
 }
 
 void CTableBaseWnd::Serialize(ArchiveWriter& out) const

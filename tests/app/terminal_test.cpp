@@ -4509,6 +4509,7 @@ TEST_F(Terminal, ABlockOnScreenFollowsItsNewName)
     ReportTabItem tab;
     ASSERT_TRUE(table->GetTabItem(&tab));
     EXPECT_EQ(tab.name, "丁");
+    EXPECT_TRUE(Window().windowTitle().endsWith("-丁")) << qPrintable(Window().windowTitle());
 }
 
 TEST_F(Terminal, PageFilesAreWrittenAndOpenedThroughTheFileDialogs)
