@@ -128,6 +128,7 @@
 #include "views/view_id.h"
 #include "watch/alarms/alarm_list_dlg.h"
 #include "watch/alarms/alarm_windows.h"
+#include "watch/alarms/con_hq_alarm_sys.h"
 #include "watch/alarms/hq_alarm_data.h"
 #include "watch/alarms/short_wizard_dlg.h"
 #include "watch/blocks/block_cal_dlg.h"
@@ -2708,6 +2709,42 @@ TEST_F(Terminal, TheShortTermChancesTakeTheStockOfThePageThatWasInFront)
         // Only the short-term chances follow; any other page shows the stock it was saved with.
         EXPECT_EQ(StockShown(), name == QString("短线机会") ? "000001" : "600000") << name;
     }
+}
+
+// The status bar's "预警" opens the list whose hits made it flash.
+TEST_F(Terminal, TheAlarmIndicatorOpensTheListWithTheNewHits)
+{
+    const bool popUp = GetConditionPopUp();
+    SetConditionPopUp(false);
+    const QPointer<CDlgHQAlarmList> radar = GetAlarmWindows().ListWindow(AlarmListKind::MarketRadar);
+    const QPointer<CDlgHQAlarmList> condition = GetAlarmWindows().ListWindow(AlarmListKind::ConditionAlarm);
+    ASSERT_TRUE(radar && condition);
+    QToolButton* indicator = nullptr;
+    for (QToolButton* button : Window().Bars().StatusBar().findChildren<QToolButton*>())
+        if (button->text() == "预警")
+            indicator = button;
+    ASSERT_TRUE(indicator);
+    const auto click = [&] {
+        indicator->click();
+        ProcessEvents();
+    };
+    radar->hide();
+    condition->hide();
+    condition->OnFormulaHit({.stock = {0x1101, "600000"}, .time = 1418, .price = 14.69, .text = "冲破上破价预警"});
+    EXPECT_FALSE(condition->isVisible()) << "no pop-up";
+    EXPECT_TRUE(Window().Bars().StatusBar().IsAlarmFlashing());
+    click();
+    EXPECT_TRUE(condition->isVisible());
+    EXPECT_FALSE(radar->isVisible());
+    EXPECT_EQ(condition->List()->topLevelItemCount(), 1);
+    EXPECT_FALSE(Window().Bars().StatusBar().IsAlarmFlashing());
+    // With nothing new the radar's list comes, as before.
+    condition->hide();
+    click();
+    EXPECT_TRUE(radar->isVisible());
+    EXPECT_FALSE(condition->isVisible());
+    radar->hide();
+    SetConditionPopUp(popUp);
 }
 
 TEST_F(Terminal, ClosingAnyPageClosesTheProgramWideToolWindows)
