@@ -196,12 +196,16 @@ TEST_F(BlockManager, RenameAndDeleteChangeFileAndKey)
         EXPECT_FALSE(shown.OnBeginLabelEdit(Texts(*shown.Blocks()).indexOf("金融")));
     });
 
+    ASSERT_NE(custom.Replace({SampleMarkets::kBeer}, false), CustomStockOutcome::NotSaved);
     Run(
         CBlockManagerDlg::UserBlocks,
         [](CBlockManagerDlg& shown) {
             Select(*shown.Blocks(), "金融");
             shown.OnDeleteBlock();
             EXPECT_EQ(Texts(*shown.Blocks()), QStringList{kSelfBlockName});
+            EXPECT_EQ(shown.SelectedBlock(), kSelfBlockName);
+            EXPECT_EQ(shown.GetTitle(), QString("%1 股票数:   1只").arg(kSelfBlockName)) << "the selection shows";
+            EXPECT_EQ(Texts(*shown.Stocks()), QStringList{"600132"});
             Select(*shown.Blocks(), kSelfBlockName);
             shown.OnDeleteBlock();
         },

@@ -616,8 +616,13 @@ void CBlockManagerDlg::OnDeleteBlock()
     m_title->clear();
     m_stocks->DeleteAllItems();
     m_blocks->SetSelectionMark(0);
-    if (QTreeWidgetItem* first = m_blocks->topLevelItem(0))
+    if (QTreeWidgetItem* first = m_blocks->topLevelItem(0)) {
+        // The block selected now shows its stocks, as any block does that becomes the selection.
+        const QSignalBlocker quiet(m_blocks);
+        m_blocks->setCurrentItem(first);
         first->setSelected(true);
+        ShowBlockStocks(first->text(0));
+    }
     UpdateControls();
     NotifyUserBlocksChanged();
 }
