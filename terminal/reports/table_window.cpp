@@ -371,9 +371,12 @@ void CTableBaseWnd::ShowLoadedPage(const PageParam& shown, std::optional<size_t>
     m_grid->RefreshAfterUpdate(page);
 }
 
-void CTableBaseWnd::Reload()
+void CTableBaseWnd::Reload(const QString& renamedBlock)
 {
     PageParam page = GetPageParam();
+    const bool renamed = !renamedBlock.isEmpty() && NamesBlock(page) && page.keyText != renamedBlock;
+    if (renamed)
+        page.keyText = renamedBlock;
     if (const StockRecord* stock = GetCurrentStock())
         page.stock.code = stock->stockCode.code;
     // The tabs stay; names that come from the code table follow it. The rows are filled again.
@@ -382,6 +385,9 @@ void CTableBaseWnd::Reload()
     if (m_grid)
         m_grid->SetRowItems({});
     ShowPage(page);
+    // The frame's title names the block anew.
+    if (renamed)
+        emit PageChanged(GetPageParam());
 }
 
 void CTableBaseWnd::Serialize(ArchiveWriter& out) const

@@ -67,8 +67,9 @@ public:
     bool RestoreTabs(const SavedTabs& saved);
     /// The lines of the set shown, with one more for the selected tab when the set lacks it, and that tab.
     SavedTabs SaveTabState() const;
-    /// After the code table or a block has changed.
-    void Reload();
+    /// After the code table or a block has changed; a block page shows the block under its new name when it was
+    /// renamed.
+    void Reload(const QString& renamedBlock = {});
 
     /// Null until the first page that has a grid class; a window may replace its grid in `ShowPage`.
     CQXGridTable* GetActiveGrid() const { return m_grid; }

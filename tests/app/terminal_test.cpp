@@ -128,6 +128,7 @@
 #include "views/view_id.h"
 #include "watch/alarms/alarm_list_dlg.h"
 #include "watch/alarms/alarm_windows.h"
+#include "watch/alarms/con_hq_alarm_sys.h"
 #include "watch/alarms/hq_alarm_data.h"
 #include "watch/alarms/short_wizard_dlg.h"
 #include "watch/blocks/block_cal_dlg.h"
@@ -2793,6 +2794,42 @@ TEST_F(Terminal, TheShortTermChancesTakeTheStockOfThePageThatWasInFront)
     }
 }
 
+// The status bar's "预警" opens the list whose hits made it flash.
+TEST_F(Terminal, TheAlarmIndicatorOpensTheListWithTheNewHits)
+{
+    const bool popUp = GetConditionPopUp();
+    SetConditionPopUp(false);
+    const QPointer<CDlgHQAlarmList> radar = GetAlarmWindows().ListWindow(AlarmListKind::MarketRadar);
+    const QPointer<CDlgHQAlarmList> condition = GetAlarmWindows().ListWindow(AlarmListKind::ConditionAlarm);
+    ASSERT_TRUE(radar && condition);
+    QToolButton* indicator = nullptr;
+    for (QToolButton* button : Window().Bars().StatusBar().findChildren<QToolButton*>())
+        if (button->text() == "预警")
+            indicator = button;
+    ASSERT_TRUE(indicator);
+    const auto click = [&] {
+        indicator->click();
+        ProcessEvents();
+    };
+    radar->hide();
+    condition->hide();
+    condition->OnFormulaHit({.stock = {0x1101, "600000"}, .time = 1418, .price = 14.69, .text = "冲破上破价预警"});
+    EXPECT_FALSE(condition->isVisible()) << "no pop-up";
+    EXPECT_TRUE(Window().Bars().StatusBar().IsAlarmFlashing());
+    click();
+    EXPECT_TRUE(condition->isVisible());
+    EXPECT_FALSE(radar->isVisible());
+    EXPECT_EQ(condition->List()->topLevelItemCount(), 1);
+    EXPECT_FALSE(Window().Bars().StatusBar().IsAlarmFlashing());
+    // With nothing new the radar's list comes, as before.
+    condition->hide();
+    click();
+    EXPECT_TRUE(radar->isVisible());
+    EXPECT_FALSE(condition->isVisible());
+    radar->hide();
+    SetConditionPopUp(popUp);
+}
+
 TEST_F(Terminal, ClosingAnyPageClosesTheProgramWideToolWindows)
 {
     SaveAs("工具窗口"); // so that a new page can be made beside it
@@ -4536,6 +4573,63 @@ TEST_F(Terminal, AStockImportedIntoTheBlockOnScreenShowsAtOnce)
     Window().RouteCommand(Command::ImportBlock);
     EXPECT_EQ(ReadBlockCodes("乙"), (std::vector{first, imported}));
     EXPECT_EQ(rows(), (std::vector{first, imported}));
+}
+
+TEST_F(Terminal, StocksAddedInTheBlockManagerShowInTheBlockOnScreen)
+{
+    const StockCode first(0x1101, "600000");
+    const StockCode added(0x1101, "600001");
+    ASSERT_TRUE(BlockFileOp("乙", BlockOp::Replace, {.stocks = {first}}));
+    View().ShowPage(MakeBlockPage("乙"));
+    const auto rows = [this] {
+        std::vector<StockCode> codes;
+        for (const StockRecord* stock : View().GetTableBaseWnd()->GetActiveGrid()->CollectRowItems())
+            codes.push_back(stock->stockCode);
+        return codes;
+    };
+    ASSERT_EQ(rows(), std::vector{first});
+    // The manager writes each stock into the block's file as it is added, and is closed afterwards.
+    for (const int command : {Command::EditCustomStocks, Command::AddToBlock}) {
+        test::ModalAnswerer user;
+        user.Do<CBlockManagerDlg>([&](CBlockManagerDlg& dialog) {
+            EXPECT_TRUE(BlockFileOp("乙", BlockOp::AddStocks, {.stocks = {added}}));
+            dialog.reject();
+        });
+        ASSERT_TRUE(Window().RouteCommand(command));
+        EXPECT_EQ(rows(), (std::vector{first, added})) << command;
+        ASSERT_TRUE(BlockFileOp("乙", BlockOp::Replace, {.stocks = {first}}));
+        View().ShowPage(MakeBlockPage("乙"));
+    }
+}
+
+TEST_F(Terminal, ABlockOnScreenFollowsItsNewName)
+{
+    const StockCode first(0x1101, "600000");
+    ASSERT_TRUE(BlockFileOp("乙", BlockOp::Create, {.section = kUserBlockSection}));
+    ASSERT_TRUE(BlockFileOp("乙", BlockOp::Replace, {.stocks = {first}}));
+    View().ShowPage(MakeBlockPage("乙"));
+    test::ModalAnswerer user;
+    user.Do<CBlockManagerDlg>([](CBlockManagerDlg& dialog) {
+        const CWekListCtrlBase& blocks = *dialog.Blocks();
+        int row = 0;
+        while (row < blocks.GetItemCount() && blocks.GetItemText(row) != "乙")
+            ++row;
+        ASSERT_LT(row, blocks.GetItemCount());
+        dialog.OnEndLabelEdit(row, "丙");
+        dialog.OnEndLabelEdit(row, "丁");
+        dialog.reject();
+    });
+    ASSERT_TRUE(Window().RouteCommand(Command::EditCustomStocks));
+    CTableBaseWnd* table = View().GetTableBaseWnd();
+    EXPECT_EQ(table->GetPageParam().keyText, "丁");
+    std::vector<StockCode> rows;
+    for (const StockRecord* stock : table->GetActiveGrid()->CollectRowItems())
+        rows.push_back(stock->stockCode);
+    EXPECT_EQ(rows, std::vector{first});
+    ReportTabItem tab;
+    ASSERT_TRUE(table->GetTabItem(&tab));
+    EXPECT_EQ(tab.name, "丁");
+    EXPECT_TRUE(Window().windowTitle().endsWith("-丁")) << qPrintable(Window().windowTitle());
 }
 
 TEST_F(Terminal, PageFilesAreWrittenAndOpenedThroughTheFileDialogs)

@@ -196,12 +196,16 @@ TEST_F(BlockManager, RenameAndDeleteChangeFileAndKey)
         EXPECT_FALSE(shown.OnBeginLabelEdit(Texts(*shown.Blocks()).indexOf("金融")));
     });
 
+    ASSERT_NE(custom.Replace({SampleMarkets::kBeer}, false), CustomStockOutcome::NotSaved);
     Run(
         CBlockManagerDlg::UserBlocks,
         [](CBlockManagerDlg& shown) {
             Select(*shown.Blocks(), "金融");
             shown.OnDeleteBlock();
             EXPECT_EQ(Texts(*shown.Blocks()), QStringList{kSelfBlockName});
+            EXPECT_EQ(shown.SelectedBlock(), kSelfBlockName);
+            EXPECT_EQ(shown.GetTitle(), QString("%1 股票数:   1只").arg(kSelfBlockName)) << "the selection shows";
+            EXPECT_EQ(Texts(*shown.Stocks()), QStringList{"600132"});
             Select(*shown.Blocks(), kSelfBlockName);
             shown.OnDeleteBlock();
         },
@@ -367,6 +371,7 @@ TEST_F(BlockManager, TypingOpensTheKeyboardWizardAndItsPickGoesIntoTheBlock)
         EXPECT_EQ(shown.OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock({0x1101, "699999"})), 0);
         EXPECT_EQ(shown.OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(SampleMarkets::kBeer)), 0);
         EXPECT_EQ(Texts(*shown.Stocks()), (QStringList{"600000", "000001", "600132"}));
+        EXPECT_EQ(shown.GetTitle(), "银行 股票数:   3只") << "the count follows the pick";
 
         shown.OnRenameBlock();
         type(shown.Blocks(), "x");

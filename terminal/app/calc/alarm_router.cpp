@@ -53,6 +53,20 @@ void AlarmRouter::ShowMarketRadar(bool show)
     ShowAlarmList(AlarmListKind::MarketRadar, show);
 }
 
+void AlarmRouter::ShowListsWithNewHits()
+{
+    bool shown = false;
+    for (const AlarmListKind kind : {AlarmListKind::MarketRadar, AlarmListKind::ConditionAlarm}) {
+        AlarmListWindow* list = m_windows ? m_windows->ExistingAlarmList(kind) : nullptr;
+        if (list && list->HasUnseenHits()) {
+            list->ShowList();
+            shown = true;
+        }
+    }
+    if (!shown)
+        ShowMarketRadar(true);
+}
+
 void AlarmRouter::RunAlarmSettings(QWidget* parent, AlarmListKind kind, const QString& title)
 {
     if (m_windows)

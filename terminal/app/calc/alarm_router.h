@@ -31,6 +31,8 @@ public:
     void ShowConditionAlarms(bool show) override;
     void RunConditionAlarmSettings(QWidget* parent) override;
     void SetAlarmIndicator(bool newHits) override { emit AlarmIndicatorChanged(newHits); }
+    /// The status bar's "预警": every list with hits that the user has not seen, else the radar's.
+    void ShowListsWithNewHits();
 
     void SetAlarmWindow(QObject* window) override;
     int StartConditionMonitor(std::vector<MonitorPlan> plans) override;

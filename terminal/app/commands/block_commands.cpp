@@ -35,6 +35,19 @@ void ReloadCustomStockPage(CQXChildFrame& frame)
     QApplication::sendEvent(page, &press);
 }
 
+/// After a dialog that edits blocks, the rows of a block on screen follow its file, under the block's new name when
+/// the block manager renamed it; the custom stocks follow their keeper by themselves.
+void ReloadShownBlock(CQXChildFrame& frame, const CBlockManagerDlg* manager = nullptr)
+{
+    const CViewCutPage* page = frame.GetCurrentCutPage();
+    CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr;
+    if (!table || !NamesBlock(table->GetPageParam()) || IsSelfBlock(table->GetPageParam().keyText))
+        return;
+    const QString shown = table->GetPageParam().keyText;
+    const QString now = manager ? manager->RenamedBlock(shown) : shown;
+    table->Reload(now != shown ? now : QString());
+}
+
 /// The one window of the blocks of a stock, for as long as the program runs.
 QPointer<CBlockIncludeDlg>& BlockIncludeDialog()
 {
@@ -80,10 +93,8 @@ void ImportBlock(CQXChildFrame& frame)
     if (file.isEmpty() || !ImportBlockFromText(&frame, target, file))
         return;
     ReloadCustomStockPage(frame);
-    // The rows of a block on screen follow its file.
-    const CViewCutPage* page = frame.GetCurrentCutPage();
-    if (CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr; table && !IsSelfBlock(target))
-        table->Reload();
+    if (!IsSelfBlock(target))
+        ReloadShownBlock(frame);
 }
 
 std::vector<const StockRecord*> ShownRows(const CQXChildFrame& frame)
@@ -118,14 +129,17 @@ void AddBlockCommands(CommandMap& commands, CQXChildFrame& frame)
     commands.Add(Command::AddToBlock, {.run = [&frame] {
                      CBlockManagerDlg dialog(CBlockManagerDlg::AddToBlock, frame.window());
                      dialog.DoModal();
+                     ReloadShownBlock(frame, &dialog);
                  }});
     commands.Add(Command::EditCustomStocks, {.run = [&frame] {
                      CBlockManagerDlg dialog(CBlockManagerDlg::UserBlocks, frame.window());
                      dialog.DoModal();
+                     ReloadShownBlock(frame, &dialog);
                  }});
     commands.Add(Command::BlockCalculation, {.run = [&frame] {
                      CBlockCalDlg dialog(frame.window());
                      dialog.DoModal();
+                     ReloadShownBlock(frame);
                  }});
     commands.Add(Command::BlocksOfStock,
                  {.run = [&frame] { ShowBlockIncludeDialog(frame.GetCurrentStock(), frame.window()); },
@@ -133,6 +147,7 @@ void AddBlockCommands(CommandMap& commands, CQXChildFrame& frame)
     commands.Add(Command::BatchAddToBlock, {.run = [&frame] {
                      CBlockBatch dialog(frame.window(), ShownRows(frame));
                      dialog.DoModal();
+                     ReloadShownBlock(frame);
                  }});
     commands.Add(Command::ImportBlock, {.run = [&frame] { ImportBlock(frame); }});
     commands.Add(Command::CommonBlocks, {.run = [&frame] {

@@ -128,6 +128,8 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     connect(&m_compileData->Alarms(), &AlarmRouter::PromptPosted, this, &CMainFrame::PostPromptText);
     connect(&m_compileData->Alarms(), &AlarmRouter::AlarmIndicatorChanged, &m_bars->StatusBar(),
             [bar = &m_bars->StatusBar()](bool newHits) { newHits ? bar->StartAlarmFlash() : bar->StopAlarmFlash(); });
+    connect(&m_bars->StatusBar(), &CStatusBarWnd::AlarmListRequested, &m_compileData->Alarms(),
+            &AlarmRouter::ShowListsWithNewHits);
     connect(m_jobs.get(), &BackgroundJobs::PromptPosted, this, &CMainFrame::PostPromptText);
     // The alarm set-up that a window asks for while the judge of the condition alarms is not shown.
     connect(&m_compileData->Alarms(), &AlarmRouter::AlarmSetupRequested, this,

@@ -8,10 +8,8 @@
 #include "comm/dispatch/frame_services.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
-#include "platform/gui/commands.h"
 #include "uikit/text/animated_picture.h"
 
 #include <QFileInfo>
@@ -78,7 +76,7 @@ CStatusBarWnd::CStatusBarWnd(QWidget* parent)
             ShowMenuAbove(BuildConnectionMenu(*m_manager, window()), this, corner);
     });
     // It opens the list of the hits.
-    m_alarm = MakeButton("预警", [this](QPoint) { PostCommand(window(), Command::AlarmList); });
+    m_alarm = MakeButton("预警", [this](QPoint) { emit AlarmListRequested(); });
     m_alarm->hide();
     m_alarmTimer.setInterval(kAlarmFlash);
     m_alarmTimer.callOnTimeout(this, [this] {

@@ -72,6 +72,8 @@ signals:
     void MarketGroupChanged(kav::MarketType group);
     /// The information-prompt area "信息" was clicked: the stored prompts are to be listed.
     void PromptListRequested();
+    /// "预警" was clicked: the lists of the alarms are to be shown.
+    void AlarmListRequested();
 
 private:
     void ShowLogo();

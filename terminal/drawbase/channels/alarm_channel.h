@@ -27,6 +27,8 @@ public:
     /// The alarm settings say that the list shows itself.
     virtual bool ShowsItself() const { return false; }
     virtual void ShowList() = 0;
+    /// Hits came that the user has not seen: the list is hidden and has hits beyond the rows it showed last.
+    virtual bool HasUnseenHits() const { return false; }
 
 protected:
     ~AlarmListWindow() = default;
@@ -38,6 +40,8 @@ class AlarmWindows {
 public:
     /// The list of that kind, made when it is missing; it stays the module's.
     virtual AlarmListWindow* AlarmList(AlarmListKind kind) = 0;
+    /// The list of that kind when it is there, else null; none is made.
+    virtual AlarmListWindow* ExistingAlarmList(AlarmListKind /*kind*/) const { return nullptr; }
     /// The alarm settings of the list of that kind, modal, under the title given.
     virtual void RunAlarmSettings(QWidget* parent, AlarmListKind kind, const QString& title) = 0;
     /// Has the condition alarms judged again: all of them, or only the new ones.

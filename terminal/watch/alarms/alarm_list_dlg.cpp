@@ -299,6 +299,12 @@ bool CDlgHQAlarmList::ShowsItself() const
     return PopsUp();
 }
 
+bool CDlgHQAlarmList::HasUnseenHits() const
+{
+    // A hidden list takes its rows only when it is shown.
+    return !isVisible() && int(ShownHits().size()) > m_list->topLevelItemCount();
+}
+
 std::vector<StockCode> CDlgHQAlarmList::WatchedStocks() const
 {
     std::vector<StockCode> stocks;

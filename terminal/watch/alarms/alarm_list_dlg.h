@@ -65,6 +65,7 @@ public:
     // AlarmListWindow
     void RefreshAlarms(bool whole) override { Refresh(!whole); }
     bool ShowsItself() const override;
+    bool HasUnseenHits() const override;
     // WatchedStockSource
     std::vector<StockCode> WatchedStocks() const override;
 

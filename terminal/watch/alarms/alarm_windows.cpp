@@ -65,6 +65,11 @@ AlarmListWindow* AlarmWindowSet::AlarmList(AlarmListKind kind)
     return ListWindow(kind);
 }
 
+AlarmListWindow* AlarmWindowSet::ExistingAlarmList(AlarmListKind kind) const
+{
+    return ExistingListWindow(kind);
+}
+
 void AlarmWindowSet::RunAlarmSettings(QWidget* parent, AlarmListKind kind, const QString& title)
 {
     CDlgHQAlarmList* list = ListWindow(kind);

@@ -15,6 +15,7 @@ public:
     ~AlarmWindowSet();
 
     AlarmListWindow* AlarmList(AlarmListKind kind) override;
+    AlarmListWindow* ExistingAlarmList(AlarmListKind kind) const override;
     void RunAlarmSettings(QWidget* parent, AlarmListKind kind, const QString& title) override;
     void JudgeConditionAlarms(bool whole) override;
 

@@ -558,8 +558,19 @@ void CBlockManagerDlg::OnEndLabelEdit(int row, const QString& text)
     // The user's definitions hold the user's category and every one that "block.def" lacks.
     const bool system = !InUserCategory() && m_systemCategories.contains(m_category);
     CPublicData::ProfileKeyOp(old, {}, GetBlockDefinitionPath(system), int(KeyOp::Rename), name);
+    m_renamed.emplace_back(old, name);
     // The field group stays under the old name.
     NotifyUserBlocksChanged();
+}
+
+QString CBlockManagerDlg::RenamedBlock(const QString& name) const
+{
+    QString now = name;
+    for (const auto& [old, renamed] : m_renamed) {
+        if (old == now)
+            now = renamed;
+    }
+    return now;
 }
 
 void CBlockManagerDlg::OnClearBlock()
@@ -605,8 +616,13 @@ void CBlockManagerDlg::OnDeleteBlock()
     m_title->clear();
     m_stocks->DeleteAllItems();
     m_blocks->SetSelectionMark(0);
-    if (QTreeWidgetItem* first = m_blocks->topLevelItem(0))
+    if (QTreeWidgetItem* first = m_blocks->topLevelItem(0)) {
+        // The block selected now shows its stocks, as any block does that becomes the selection.
+        const QSignalBlocker quiet(m_blocks);
+        m_blocks->setCurrentItem(first);
         first->setSelected(true);
+        ShowBlockStocks(first->text(0));
+    }
     UpdateControls();
     NotifyUserBlocksChanged();
 }
@@ -783,6 +799,8 @@ int CBlockManagerDlg::OnDragData(const DragDataInfo& data)
         return 0;
     AddToCurrentBlock({record}, false);
     UpdateControls();
+    // The count in the title follows the list, as after "增加代码".
+    SetTitle(SelectedBlock(), m_stocks->GetItemCount());
     return 0;
 }
 

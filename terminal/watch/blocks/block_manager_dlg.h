@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 KAV_WATCH_BEGIN_EXPORTS
@@ -98,6 +99,9 @@ public:
     QString GetTitle() const;
     /// The block selected in the block list; empty when none is.
     QString SelectedBlock() const;
+    /// The name that a block had when the dialog opened carries now: renames in this run are followed, so that a
+    /// page showing the block can follow it too. Unrenamed blocks keep their name.
+    QString RenamedBlock(const QString& name) const;
 
 protected:
     void OnInitDialog() override;
@@ -136,6 +140,8 @@ private:
     QString m_category;
     QString m_editedLabel;
     QStringList m_systemCategories;
+    /// Each rename of this run, old name and new, in order.
+    std::vector<std::pair<QString, QString>> m_renamed;
 };
 
 } // namespace kav
