@@ -1970,6 +1970,17 @@ TEST_F(Terminal, EscOnTheBrowserPageBringsTheReportBackWithTheTabsItHad)
     ASSERT_EQ(Page().GetFrameViewId(), ViewId::Report);
     EXPECT_EQ(tabNames(View()), tabs);
     EXPECT_EQ(View().GetPageParam(), shown);
+
+    // With the report page closed, Esc makes a new one, which starts with the Shanghai A report as a new one does.
+    Window().ClosePage(Page());
+    ProcessEvents();
+    Press(Qt::Key_F10, Qt::ControlModifier);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Browser);
+    Press(Qt::Key_Escape);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Report);
+    EXPECT_TRUE(View().HasReportHost());
+    EXPECT_EQ(View().GetPageParam().stock.marketType, 0x1101);
+    EXPECT_EQ(tabNames(View()), tabs);
 }
 
 TEST_F(Terminal, TheChartShortcutsOpenTheInformationTreeAndThePeriodMenu)

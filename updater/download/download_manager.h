@@ -53,7 +53,8 @@ public:
     bool DownloadFile(const QString& address, const QString& localPath);
     /// Stops every thread; the partly downloaded file stays for a later resume.
     void Stop();
-    /// Set by `Stop` before it waits for the threads: a listener that holds a worker back may wait on it.
+    /// Set by `Stop` before it waits for the threads: whoever watches the progress can tell from it whether a stop
+    /// has been asked for.
     std::stop_token GetStopToken() const { return m_stop.get_token(); }
 
     qint64 GetFileSize() const;

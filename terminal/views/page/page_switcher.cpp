@@ -421,8 +421,13 @@ bool PageSwitcher::ReturnToReport()
     // back as it stands, for a report of no market would only add an empty tab to its strip.
     const bool keptReport = m_keptReport && m_keptReport->kind != PageKind::None && m_keptReport->flags != 0;
     const bool cameFromReport = keptReport || back.stock.marketType != 0;
-    if (cameFromReport && (!report->HasReportHost() || back != report->GetPageParam()))
+    if (cameFromReport && (!report->HasReportHost() || back != report->GetPageParam())) {
         OpenReportPageAt(back, ViewId::Report, true);
+    } else if (!report->HasReportHost()) {
+        // A report page made afresh shows nothing yet: it starts as a new one does, with the Shanghai A report.
+        PageParam first{.kind = PageKind(Command::ShanghaiAReport)};
+        frame->ExecutePageCommand(&first);
+    }
     if (stock)
         report->SetPageStock(*stock);
     frame->ActivateFrame();
