@@ -1,6 +1,5 @@
 #include "platform/paths.h"
 
-#include "platform/file_times.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 
@@ -125,7 +124,7 @@ qint64 NowNs()
 /// clock of that moment, and so a kept look-up is used only while a stat of the folder gives the stamp that it had
 /// before the walk looked at its entries. The clock that file times take moves in ticks, and an entry added within
 /// the tick of the folder's last change would leave its time as it was: a look-up is kept only when the folder has
-/// not changed for far more than a tick (see HasSettled).
+/// not changed for two seconds, far more than any tick.
 class MissingPaths {
 public:
     /// `folder`, when given, must be the one that the kept look-up missed its name in.
@@ -149,7 +148,8 @@ public:
     /// `stamp` is that of `folder` before the look-ups that found the name missing; `now` the clock after it was taken.
     void Keep(const QString& path, const QString& resolved, const QString& folder, const FolderStamp& stamp, qint64 now)
     {
-        if (!HasSettled(stamp.modifiedNs, stamp.changedNs, now))
+        constexpr qint64 kSettledNs = 2 * kNsPerSecond;
+        if (std::max(stamp.modifiedNs, stamp.changedNs) + kSettledNs > now)
             return;
         const std::scoped_lock lock(m_mutex);
         // Rarely reached: a session looks up few missing paths, again and again.

@@ -5,7 +5,6 @@
 #include "foundation/records/quote_fields.h"
 #include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
-#include "platform/file_times.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -221,8 +220,8 @@ std::optional<std::vector<KLineRecord>> ParseKLineFile(const QString& path, cons
 
 /// The K-line files last read, as they were read. A page that goes to the next stock reads its file for the local
 /// bars, and the stock's answer looks at the same file again to find whether its bars changed: a file whose stamp
-/// is that of the read is neither read nor parsed again. A file changed too shortly before it was read (see
-/// HasSettled) is not kept, since a write in the same tick of the file system's clock may leave its stamp as it was.
+/// is that of the read is neither read nor parsed again. A file changed within the last seconds before it was read
+/// is not kept, since a write in the same tick of the file system's clock may leave its stamp as it was.
 class KeptReads {
 public:
     struct Read {
@@ -281,6 +280,7 @@ public:
 private:
     static constexpr std::size_t kKept = 8;
     static constexpr qint64 kLargest = 4 * 1024 * 1024;
+    static constexpr qint64 kSettledMs = 2000;
 
     struct Entry {
         QString path;
@@ -290,7 +290,7 @@ private:
     static bool IsSettled(const FileStamp& stamp, qint64 readAtMs)
     {
         constexpr qint64 kNsPerMs = 1'000'000;
-        return HasSettled(stamp.modifiedNs, stamp.changedNs, readAtMs * kNsPerMs);
+        return std::max(stamp.modifiedNs, stamp.changedNs) / kNsPerMs + kSettledMs <= readAtMs;
     }
 
     void Keep(const QString& path, std::shared_ptr<const Read> read)

@@ -1,4 +1,3 @@
-#include "platform/file_times.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
@@ -161,35 +160,6 @@ TEST(Files, ASaveOfTheSameContentCanLeaveTheFileAlone)
     }
     ASSERT_TRUE(SaveFile(empty, QByteArray(), {.onlyIfChanged = true}));
     EXPECT_EQ(QFileInfo(empty).lastModified(), old);
-}
-
-TEST(Files, TimesShowALaterChangeOnceTheyHaveStoodForMoreThanATickOfTheirFileSystem)
-{
-    constexpr qint64 kMs = 1'000'000;
-    constexpr qint64 kChanged = 1'700'000'000'000 * kMs; // whole seconds, as times of two-second steps are
-    struct Case {
-        const char* what;
-        qint64 modified;
-        qint64 changed;
-        qint64 now;
-        bool settled;
-    };
-    const Case cases[] = {
-        {"to the nanosecond, a quarter of a second after", kChanged, kChanged + 123'457, kChanged + 250 * kMs + 123'457,
-         true},
-        {"to the nanosecond, just before that", kChanged, kChanged + 123'457, kChanged + 250 * kMs + 123'456, false},
-        {"to the nanosecond, just changed", kChanged, kChanged + 1, kChanged + 2, false},
-        {"in whole seconds, a quarter of a second after", kChanged, kChanged, kChanged + 250 * kMs, false},
-        {"in whole seconds, just before two", kChanged, kChanged, kChanged + 2'000 * kMs - 1, false},
-        {"in whole seconds, two after", kChanged, kChanged, kChanged + 2'000 * kMs, true},
-        {"in hundredths, a second after", kChanged, kChanged + 10 * kMs, kChanged + 1'010 * kMs, false},
-        {"in hundredths, two seconds after", kChanged, kChanged + 10 * kMs, kChanged + 2'010 * kMs, true},
-        // A time of modification set ahead by a program counts from there.
-        {"modified later than changed", kChanged + 5'000 * kMs, kChanged + 7, kChanged + 1'000 * kMs, false},
-        {"modified later, a quarter after it", kChanged + 5'000 * kMs, kChanged + 7, kChanged + 5'250 * kMs, true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(HasSettled(c.modified, c.changed, c.now), c.settled) << c.what;
 }
 
 TEST(Files, LimitsAndPermissions)
