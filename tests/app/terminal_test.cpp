@@ -878,6 +878,29 @@ TEST_F(Terminal, AMarketReportsMenuOpensTheChartsOfTheCustomStocks)
     EXPECT_FALSE(FindMenuItem(blockMenu, Command::CustomStockCharts));
 }
 
+// The report shown after the empty custom-stock list, sorted as it was and so looking for its own stock in the first
+// sorted page, numbers its rows in a column as wide as its numbers, not as the empty list left the shared width.
+TEST_F(Terminal, AReportAfterTheEmptyCustomStockListShowsItsRowNumbersWhole)
+{
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace));
+    Enter("60");
+    Enter("06");
+    CQXGridTable& grid = *View().GetTableBaseWnd()->GetActiveGrid();
+    ASSERT_EQ(grid.GetRowCount(), grid.GetFixedRowCount());
+    Enter("60");
+    ASSERT_EQ(View().GetTableBaseWnd()->GetActiveGrid(), &grid);
+    ASSERT_EQ(View().GetTableBaseWnd()->windowTitle(), "所有A股");
+    ASSERT_TRUE(WaitFor([&] { return !grid.IsLocatingStock() && grid.GetRowStock(grid.GetRowCount() - 1); }));
+    ASSERT_GT(grid.GetRowCount(), grid.GetFixedRowCount() + 9) << "the numbers reach two digits";
+    const int column = grid.GetColumnIndexById(Column::RowNumber);
+    ASSERT_GE(column, 0);
+    for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row) {
+        const QString number = grid.GetItemText(row, column);
+        ASSERT_EQ(number, QString::number(row)) << row;
+        EXPECT_GT(grid.GetColumnWidth(column), grid.GetCellFont(row, column).TextWidth(number)) << row;
+    }
+}
+
 // The replay is offered on the chart pages, the intraday chart among them, and not on the report.
 // The star field is for the stocks of Shanghai and Shenzhen, not their indexes.
 TEST_F(Terminal, TheStarFieldIsOfferedForTheSharesOfShanghaiAndShenzhen)

@@ -440,10 +440,15 @@ void CQXGridTable::FillSortedPage(const std::vector<Entry>& entries)
         const size_t position = skipped + row - GetFixedRowCount();
         FillRow(row, position < stocks.size() ? stocks[position] : nullptr, 1);
     }
-    m_locateStock = false;
+    const bool located = std::exchange(m_locateStock, false);
     if (std::exchange(m_wholeList, false))
         m_received = std::move(stocks);
-    IndexRows();
+    // While locating, showing the page left the numbers' column as wide as the definition that all reports share,
+    // which another report may have sized for far fewer rows: the numbers of these rows size it again.
+    if (located)
+        OnSorted();
+    else
+        IndexRows();
     // A page of a list that the header sorts asks for the pushes of its rows; block indexes also register them.
     if (!IsHeaderSorted())
         return;
