@@ -1,3 +1,4 @@
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/ini_document.h"
@@ -736,9 +737,25 @@ TEST(ListingLines, GiveSizeAndTime)
     ASSERT_TRUE(old);
     EXPECT_EQ(old->size, 1'000'003);
     EXPECT_EQ(old->lastModified, QDateTime({2012, 10, 17}, {0, 0}));
-    const std::optional<RemoteFileInfo> recent = ParseListLine("-rw-r--r-- 1 ftp ftp 5 Jan 2 08:02 bin.zip");
-    ASSERT_TRUE(recent);
-    EXPECT_EQ(recent->lastModified, QDateTime({QDate::currentDate().year(), 1, 2}, {8, 2}));
+    // A time of day stands for the year of the present, unless that would put the file more than a day ahead of it.
+    const struct {
+        QDateTime now;
+        const char* line;
+        QDateTime time;
+    } recent[] = {
+        {{{2027, 3, 10}, {9, 0}}, "-rw-r--r-- 1 ftp ftp 5 Jan 2 08:02 bin.zip", {{2027, 1, 2}, {8, 2}}},
+        {{{2027, 1, 1}, {0, 30}}, "-rw-r--r-- 1 ftp ftp 5 Dec 31 23:50 bin.zip", {{2026, 12, 31}, {23, 50}}},
+        {{{2027, 1, 4}, {9, 25}}, "-rw-r--r-- 1 ftp ftp 5 Nov 20 10:00 bin.zip", {{2026, 11, 20}, {10, 0}}},
+        // A server's clock or zone that runs ahead by hours still gives this year.
+        {{{2027, 1, 1}, {0, 30}}, "-rw-r--r-- 1 ftp ftp 5 Jan 1 20:00 bin.zip", {{2027, 1, 1}, {20, 0}}},
+    };
+    for (const auto& [now, line, time] : recent) {
+        const ScopedClock clock(now);
+        const std::optional<RemoteFileInfo> parsed = ParseListLine(line);
+        ASSERT_TRUE(parsed) << line;
+        EXPECT_EQ(parsed->size, 5);
+        EXPECT_EQ(parsed->lastModified, time) << line << " at " << qPrintable(now.toString(Qt::ISODate));
+    }
     for (const char* line : {"total 8", "-rw-r--r-- 1 ftp ftp x Jan 2 08:02 bin.zip", ""})
         EXPECT_FALSE(ParseListLine(line)) << line;
 }

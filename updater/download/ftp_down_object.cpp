@@ -1,5 +1,6 @@
 #include "updater/download/ftp_down_object.h"
 
+#include "platform/clock.h"
 #include "updater/download_log.h"
 #include "updater/net/connector.h"
 #include "updater/net/timeout_socket.h"
@@ -120,13 +121,24 @@ std::optional<RemoteFileInfo> ParseListLine(const QByteArray& line)
         return std::nullopt;
     // Field 7 is the year, or the time of day in the current year.
     const bool thisYear = fields[7].contains(':');
-    const QString year = thisYear ? QString::asprintf("%04d", QDate::currentDate().year()) : fields[7];
     const QString hour = thisYear ? fields[7].section(':', 0, 0) : "00";
     const QString minute = thisYear ? fields[7].section(':', 1, 1) : "00";
-    const QString text = QString("%1-%2-%3 %4:%5:00")
-                             .arg(year, QString::asprintf("%02d", MonthFromName(fields[5])),
-                                  QString::asprintf("%02d", fields[6].toInt()), hour, minute);
-    return RemoteFileInfo{size, ParseDateTimeText(text).time};
+    const auto timeIn = [&](const QString& year) {
+        const QString text = QString("%1-%2-%3 %4:%5:00")
+                                 .arg(year, QString::asprintf("%02d", MonthFromName(fields[5])),
+                                      QString::asprintf("%02d", fields[6].toInt()), hour, minute);
+        return ParseDateTimeText(text).time;
+    };
+    if (!thisYear)
+        return RemoteFileInfo{size, timeIn(fields[7])};
+    // A listing gives the time of day instead of the year for the files of the last six months: in the first months
+    // of a year, a date more than a day ahead of the present is one of the year before, and taking it for this year's
+    // would date the file in the future, so that it never matched its download again.
+    const QDateTime now = Now();
+    QDateTime time = timeIn(QString::asprintf("%04d", now.date().year()));
+    if (time.isValid() && time > now.addDays(1))
+        time = timeIn(QString::asprintf("%04d", now.date().year() - 1));
+    return RemoteFileInfo{size, time};
 }
 
 bool CFtpDownObject::Connect(CTimeoutSocket& control)
