@@ -10,6 +10,7 @@
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/library/compile_library.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -388,6 +389,28 @@ TEST_F(FormulaWindows, ThePickingWindowsFollowTheFormulasWrittenAndDeletedBeside
     ASSERT_TRUE(onStock);
     EXPECT_EQ(onStock->Code()->text(), "600519");
     onStock->close();
+}
+
+// The indicator picking window keeps the line chosen of its indicator when a formula written beside it refills it.
+TEST_F(FormulaWindows, TheIndicatorPickingWindowKeepsItsLineWhenTheFormulasChange)
+{
+    const QPointer picking = qobject_cast<StockPickingWindow*>(
+        GetCompileDll().OpenExpress(ExpressKind::IndicatorPicking, {.owner = &owner}));
+    ASSERT_TRUE(picking && picking->Lines());
+    QListWidget& indicators = *picking->Formulas();
+    QListWidgetItem* macd = indicators.findItems("MACD", Qt::MatchExactly).value(0);
+    ASSERT_NE(macd, nullptr);
+    indicators.setCurrentItem(macd);
+    ASSERT_GT(picking->Lines()->count(), 1);
+    picking->Lines()->setCurrentIndex(1);
+    const QString line = picking->Lines()->currentText();
+
+    const CExpression quiet{.name = "缩量", .kind = FormulaKind::Explorer, .text = "VOL<MA(VOL,5)*0.7;"};
+    ASSERT_TRUE(SaveUserFormula(quiet));
+    EXPECT_EQ(indicators.currentItem()->text(), "MACD");
+    EXPECT_EQ(picking->Lines()->currentText(), line);
+    EXPECT_TRUE(DeleteUserFormula(quiet));
+    picking->close();
 }
 
 TEST_F(FormulaWindows, AWholeParameterCanBecomeAFraction)

@@ -207,8 +207,12 @@ void StockPickingWindow::FillFormulas()
     }
     if (m_formulas->count() > 0)
         m_formulas->setCurrentRow(currentRow);
-    if (m_lines)
+    if (m_lines) {
+        const QString line = m_lines->currentText();
         FillLines();
+        if (const int index = m_lines->findText(line); index >= 0)
+            m_lines->setCurrentIndex(index);
+    }
 }
 
 void StockPickingWindow::FillLines()
