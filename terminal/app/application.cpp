@@ -23,6 +23,7 @@
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
+#include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/codes/pinyin.h"
 #include "foundation/commands/command_id.h"
@@ -240,9 +241,13 @@ void CCorvelApp::ConnectAnswers()
             GetCompileDll().OpenExpress(ExpressKind::InstallFile, {.owner = m_mainFrame.get(), .text = path});
         },
         Qt::QueuedConnection);
+    // New system blocks number the block market anew; it is saved, as after a block made by the user, so that the next
+    // start asks for the blocks' quotes under the same codes.
     const auto reloadBlocks = [] {
         CPublicData::InitUserBlocks(true);
         LoadKeyboardOrder();
+        if (const MarketTable* blocks = FindMarketTableExact(kMarketLongName); blocks && !SaveMarketFile(*blocks))
+            LogError(log_module::kProgram, "CorvelApp", "板块市场无法保存");
     };
     connect(&m_storeLink->Store(), &CQXDiskComm::SystemBlocksChanged, this, reloadBlocks);
     // A server has placed a new version list: unless the user waits for it, the program's files are checked against

@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,7 @@ TEST_F(Blocks, TheBlockMarketFollowsTheDateOfTheSystemBlocks)
     EXPECT_TRUE(InitUserBlocks(false));
     EXPECT_EQ(codeOf("银行"), "") << "the table of the last build is kept";
 
+    home.Write("Block/食品.blk", "");
     QFile system(home.WriteText("Block/block.def", "[行业]\n钢铁=\n"));
     ASSERT_TRUE(system.open(QIODevice::ReadWrite));
     ASSERT_TRUE(system.setFileTime(QDateTime(QDate(2026, 3, 2), QTime(9, 0)), QFileDevice::FileModificationTime));
@@ -81,12 +83,24 @@ TEST_F(Blocks, TheBlockMarketFollowsTheDateOfTheSystemBlocks)
     EXPECT_EQ(FindMarketTableExact(kMarketLongName)->GetDate(), 20260302);
     EXPECT_EQ(codeOf("银行"), "BK0002");
 
-    // The same date again: the table stays and gains only the user blocks created since.
+    // The same date again: the table stays and gains only the user blocks created since, at its end, so that every
+    // block keeps the code under which its quotes are asked for.
     EXPECT_FALSE(InitUserBlocks(false)) << "no user block to add";
     ASSERT_TRUE(BlockFileOp("券商", BlockOp::Create, {.section = kUserBlockSection}));
-    const int count = FindMarketTableExact(kMarketLongName)->GetStockCount();
+    ASSERT_TRUE(BlockListOp(BlockListKind::Files).indexOf("券商") < BlockListOp(BlockListKind::Files).indexOf("食品"))
+        << "the new block lies among the others in the folder";
+    const auto codes = [] {
+        std::map<QString, QString> byName;
+        for (const StockRecord* block : FindMarketTableExact(kMarketLongName)->Records())
+            byName[block->GetName()] = block->GetCode();
+        return byName;
+    };
+    const std::map<QString, QString> before = codes();
     EXPECT_TRUE(InitUserBlocks(false));
-    EXPECT_EQ(codeOf("券商"), Sprintf("BK%04d", count + 1));
+    std::map<QString, QString> after = codes();
+    EXPECT_EQ(after["券商"], Sprintf("BK%04d", int(before.size()) + 1));
+    after.erase("券商");
+    EXPECT_EQ(after, before);
     EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("得到时间错误"), 2);
 }
 

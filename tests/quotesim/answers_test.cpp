@@ -339,6 +339,15 @@ TEST_F(Answers, TheSystemBlocksAreTheSampleBlocks)
         EXPECT_FALSE(ReadBlockCodes(block).empty());
         EXPECT_EQ(ReadBlockCodes(block, blocks.path() + '/'), ReadBlockCodes(block)) << qPrintable(block);
     }
+
+    // A terminal that took the archive of this market day gets none again; one of an earlier day gets it.
+    const qint32 today = GetMarketDate(kMarketShanghai);
+    ASSERT_GT(today, 0);
+    for (const auto& [known, sent] : std::vector<std::pair<qint32, bool>>{{today, false}, {today - 1, true}}) {
+        client.Send(BuildRequest(Head(RequestType::SystemBlocks, {}), ByteWriter().I32(known)));
+        ASSERT_TRUE(client.Settle());
+        EXPECT_EQ(client.Take(RequestType::SystemBlocks, std::chrono::milliseconds(300)).has_value(), sent) << known;
+    }
 }
 
 TEST_F(Answers, TheThemesAreFoundAtClockTimes)

@@ -129,9 +129,15 @@ QByteArray ExRights(const Request& request)
     return BuildRecordList(request.head, records);
 }
 
-/// The archive of the system blocks, whatever the terminal says it has.
+/// The archive of the system blocks, unless the terminal has the one of this market day already. It says the date of
+/// the code table with which it took its last archive (0 for none, or for a full reload), and rebuilds its block
+/// market from every archive it takes: the numbers of its blocks would then follow its own folder, where the blocks
+/// that its user made lie among the server's, and no longer the order of this server's blocks.
 QByteArray SystemBlockFile(const Request& request)
 {
+    const qint32 known = ByteReader(request.packet).At(RequestHead::kSize).I32();
+    if (known != 0 && known >= GetMarketDate(kMarketShanghai))
+        return {};
     const Result<QByteArray> archive = ReadFile(GetSettingFile("sysblock"));
     return archive ? BeginPacket(request.head).I32(qint32(archive->size())).Bytes(*archive).Take() : QByteArray();
 }
