@@ -202,6 +202,20 @@ TEST_F(SystemBlocks, AreKeptUnpackedAndTurnedIntoBlocksOnlyWhenWhole)
     EXPECT_EQ(ListFiles(home.Path("Setting"), "sysblock-*"), QStringList());
 }
 
+// A conversion that fails keeps no date, so that the next start asks for the blocks again.
+TEST_F(SystemBlocks, AFailedConversionKeepsNoDate)
+{
+    const QSignalSpy renewed(&dispatcher, &AnswerDispatcher::SystemBlocksRenewed);
+    home.WriteText("pack/sysblock.ini", "[组]\n银行=0,1\n");
+    home.Write("pack/sysblock.dat", "AAAAA");
+    Receive(Archive({"sysblock.ini", "sysblock.dat"}));
+    ASSERT_TRUE(WaitFor([&] { return home.ReadText("Setting/runlog.dat").contains("Block data file read fail"); }));
+    ProcessEvents();
+    EXPECT_TRUE(FileExists(home.Path("Setting/sysblock.dat")));
+    EXPECT_EQ(GetProfileInt(kLastUpdatedSection, kSystemBlocksKey, -1), -1);
+    EXPECT_TRUE(renewed.isEmpty());
+}
+
 TEST_F(SystemBlocks, ArchivesOverTheLimitsAreRefusedWholeAndLogged)
 {
     home.WriteText("pack/sysblock.ini", "[组]\n银行=0,1\n");

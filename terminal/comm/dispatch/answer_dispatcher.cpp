@@ -351,9 +351,14 @@ void AnswerDispatcher::InstallSystemBlocksLater(QByteArrayView answer)
                          job = SystemBlockConversion()](std::stop_token stop) {
         if (!InstallSystemBlockFile(answer))
             return;
-        PostToMainThread(self, [] { NoteUpdate(kSystemBlocksKey); });
-        if (ConvertSystemBlocks(job, stop))
-            PostToMainThread(self, [this] { emit SystemBlocksRenewed(); });
+        // The date is kept once the blocks are unpacked: a conversion that failed or was stopped by the exit is asked
+        // for again at the next start.
+        if (ConvertSystemBlocks(job, stop)) {
+            PostToMainThread(self, [this] {
+                NoteUpdate(kSystemBlocksKey);
+                emit SystemBlocksRenewed();
+            });
+        }
     });
 }
 
