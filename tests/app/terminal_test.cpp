@@ -203,6 +203,14 @@ protected:
     CViewCutPage& View() const { return *Page().GetCurrentCutPage(); }
     std::size_t PageCount() const { return Window().Pages().Frames().size(); }
     QString StockShown() const { return StockCode::FromRecord(Page().GetCurrentStock()).GetCode(); }
+    /// The codes of the rows of the report on screen, in their order.
+    std::vector<StockCode> RowCodes() const
+    {
+        std::vector<StockCode> codes;
+        for (const StockRecord* stock : View().GetTableBaseWnd()->GetActiveGrid()->CollectRowItems())
+            codes.push_back(stock->stockCode);
+        return codes;
+    }
 
     static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
@@ -4579,13 +4587,7 @@ TEST_F(Terminal, AStockImportedIntoTheBlockOnScreenShowsAtOnce)
     const StockCode imported(0x1101, "600001");
     ASSERT_TRUE(BlockFileOp("乙", BlockOp::Replace, {.stocks = {first}}));
     View().ShowPage(MakeBlockPage("乙"));
-    const auto rows = [this] {
-        std::vector<StockCode> codes;
-        for (const StockRecord* stock : View().GetTableBaseWnd()->GetActiveGrid()->CollectRowItems())
-            codes.push_back(stock->stockCode);
-        return codes;
-    };
-    ASSERT_EQ(rows(), std::vector{first});
+    ASSERT_EQ(RowCodes(), std::vector{first});
     // The block is the one that the selected tab names, whatever text the tab shows.
     CTableBaseWnd* table = View().GetTableBaseWnd();
     ReportTabItem tab;
@@ -4606,7 +4608,7 @@ TEST_F(Terminal, AStockImportedIntoTheBlockOnScreenShowsAtOnce)
     });
     Window().RouteCommand(Command::ImportBlock);
     EXPECT_EQ(ReadBlockCodes("乙"), (std::vector{first, imported}));
-    EXPECT_EQ(rows(), (std::vector{first, imported}));
+    EXPECT_EQ(RowCodes(), (std::vector{first, imported}));
 }
 
 TEST_F(Terminal, StocksAddedInTheBlockManagerShowInTheBlockOnScreen)
@@ -4615,13 +4617,7 @@ TEST_F(Terminal, StocksAddedInTheBlockManagerShowInTheBlockOnScreen)
     const StockCode added(0x1101, "600001");
     ASSERT_TRUE(BlockFileOp("乙", BlockOp::Replace, {.stocks = {first}}));
     View().ShowPage(MakeBlockPage("乙"));
-    const auto rows = [this] {
-        std::vector<StockCode> codes;
-        for (const StockRecord* stock : View().GetTableBaseWnd()->GetActiveGrid()->CollectRowItems())
-            codes.push_back(stock->stockCode);
-        return codes;
-    };
-    ASSERT_EQ(rows(), std::vector{first});
+    ASSERT_EQ(RowCodes(), std::vector{first});
     // The manager writes each stock into the block's file as it is added, and is closed afterwards.
     for (const int command : {Command::EditCustomStocks, Command::AddToBlock}) {
         test::ModalAnswerer user;
@@ -4630,7 +4626,7 @@ TEST_F(Terminal, StocksAddedInTheBlockManagerShowInTheBlockOnScreen)
             dialog.reject();
         });
         ASSERT_TRUE(Window().RouteCommand(command));
-        EXPECT_EQ(rows(), (std::vector{first, added})) << command;
+        EXPECT_EQ(RowCodes(), (std::vector{first, added})) << command;
         ASSERT_TRUE(BlockFileOp("乙", BlockOp::Replace, {.stocks = {first}}));
         View().ShowPage(MakeBlockPage("乙"));
     }
