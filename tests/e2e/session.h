@@ -309,11 +309,17 @@ protected:
     /// Runs xdotool with the arguments, which open a menu, and waits for it: a window of the terminal that was not
     /// shown before. A menu that the terminal keeps comes back in the window that it had, so the last menu is waited
     /// out first: a busy terminal that has not yet taken the last choice would pass it off as the new one.
+    /// A window of the terminal that comes by itself at that moment, such as a notice, is not taken for the menu: of
+    /// several new windows, the menu is the one at the mouse, which opened it.
     void OpenMenu(const QStringList& arguments) const
     {
         ASSERT_TRUE(MenuGoes()) << "the last menu stays open";
         const QStringList before = desktop.FindWindowsOfClass(kWindowClass);
         ASSERT_TRUE(desktop.Run(arguments));
+        const qsizetype move = arguments.indexOf("mousemove");
+        const QPoint mouse = move >= 0 && move + 2 < arguments.size()
+                                 ? QPoint(arguments[move + 1].toInt(), arguments[move + 2].toInt())
+                                 : QPoint(-1, -1);
         ASSERT_TRUE(WaitFor([&] {
             const QStringList shown = desktop.FindWindowsOfClass(kWindowClass);
             m_menu.clear();
@@ -321,6 +327,16 @@ protected:
                                  [&](const QString& id) { return !before.contains(id); });
             return !m_menu.isEmpty();
         })) << "no menu opens";
+        if (m_menu.size() > 1 && mouse.x() >= 0) {
+            // A menu opens below its title or at the point of the click; the margin takes in its frame and shadow.
+            constexpr int kMargin = 40;
+            QStringList atMouse;
+            std::ranges::copy_if(m_menu, std::back_inserter(atMouse), [&](const QString& id) {
+                return desktop.WindowGeometry(id).adjusted(-kMargin, -kMargin, kMargin, kMargin).contains(mouse);
+            });
+            if (!atMouse.isEmpty())
+                m_menu = atMouse;
+        }
     }
     /// Runs xdotool with the arguments, which open a submenu of the menu that is open, and waits for it.
     void OpenSubmenu(const QStringList& arguments) const
